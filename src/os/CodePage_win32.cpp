@@ -1,0 +1,40 @@
+// Windows side: the process's ANSI code page through the system's own conversions.
+#include <windows.h>
+
+#include "os/CodePage.h"
+
+namespace os {
+namespace {
+
+class AnsiCodePage final : public CodePage {
+ public:
+  bool IsLeadByte(unsigned char byte) const override { return IsDBCSLeadByte(byte) != 0; }
+
+  std::u16string ToUtf16(std::string_view ansi) const override {
+    if (ansi.empty()) return {};
+    const int size = static_cast<int>(ansi.size());
+    const int count = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+    std::u16string wide(static_cast<size_t>(count), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, reinterpret_cast<wchar_t*>(wide.data()), count);
+    return wide;
+  }
+
+  std::string FromUtf16(std::u16string_view wide) const override {
+    if (wide.empty()) return {};
+    const auto* source = reinterpret_cast<const wchar_t*>(wide.data());
+    const int size = static_cast<int>(wide.size());
+    const int count = WideCharToMultiByte(CP_ACP, 0, source, size, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(count), '\0');
+    WideCharToMultiByte(CP_ACP, 0, source, size, ansi.data(), count, nullptr, nullptr);
+    return ansi;
+  }
+};
+
+}  // namespace
+
+const CodePage& SystemCodePage() {
+  static const AnsiCodePage codePage;
+  return codePage;
+}
+
+}  // namespace os
