@@ -35,6 +35,8 @@ quenlith_wine_env() {
   export WINEARCH=win64
   export WINEDEBUG="${WINEDEBUG:--all}"
   export WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine takes the ANSI code page from the locale: C.UTF-8 gives windows-1252.
+  export LC_ALL="${QUENLITH_LOCALE:-C.UTF-8}"
 }
 
 # A virtual X server when there is no display (headless machines, CI).
