@@ -1,0 +1,7 @@
+#include "os/Locale.h"
+
+namespace os {
+
+void LoadFormatSettings() { rtl::ProcessFormatSettings() = UserFormatSettings(); }
+
+}  // namespace os
