@@ -1,0 +1,254 @@
+// Parsing speed and memory of the XML parser beside expat (namespaces on) and libxml2 (tree
+// and SAX2), on a small descriptor and on 1 MB and 20 MB descriptor-like documents with
+// comments, references, CDATA sections and mixed white space, in UTF-8 and UTF-16.
+//
+//   xml_bench                          the Google Benchmark run
+//   xml_bench --once=PARSER:DOCUMENT   one parse (after a warm-up one), counted by callgrind
+//                                      under valgrind --tool=callgrind --collect-atstart=no;
+//                                      --loops=N repeats it (for perf stat)
+//   PARSER: quenlith, expat, libxml2-tree, libxml2-sax2; DOCUMENT: small, 1mb, 20mb with
+//   -utf8 or -utf16, e.g. --once=quenlith:20mb-utf8.
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <libxml/parser.h>
+#include <libxml/SAX2.h>
+#include <valgrind/callgrind.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+
+#include "xml/Parser.h"
+
+// Heap bytes in use and their peak while gCounting is set, for the memory figure of this
+// parser (its allocations go through operator new; expat and libxml2 use malloc directly).
+namespace {
+bool gCounting = false;
+size_t gInUse = 0, gPeak = 0;
+}
+void* operator new(size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  if (gCounting) {
+    gInUse += malloc_usable_size(p);
+    if (gInUse > gPeak) gPeak = gInUse;
+  }
+  return p;
+}
+void operator delete(void* p) noexcept {
+  if (p != nullptr && gCounting) gInUse -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t) noexcept { operator delete(p); }
+
+namespace {
+
+// A descriptor as a host writes it.
+std::string SmallDescriptor() {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+         "<generalcourse>\r\n"
+         "  <!-- hand-over written by the host application -->\r\n"
+         "  <DataFileName>run.dat</DataFileName>\r\n"
+         "  <DeleteAfterLoad>true</DeleteAfterLoad>\r\n"
+         "  <Title>Week 1 &amp; 2</Title>\r\n"
+         "  <Course>Introduction</Course>\r\n"
+         "  <Created>2024-06-11 09:30</Created>\r\n"
+         "  <Owner>host</Owner>\r\n"
+         "</generalcourse>\r\n";
+}
+
+// Records in the descriptor's style up to about size bytes.
+std::string LargeDescriptor(size_t size) {
+  std::string doc =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<generalcourse xmlns:q=\"urn:quenlith:course\">\n";
+  for (int i = 1; doc.size() < size; ++i) {
+    const std::string nl = i % 2 == 0 ? "\r\n" : "\n";
+    const std::string n = std::to_string(i);
+    doc += "  <!-- record " + n + ": written by the host -->" + nl;
+    doc += "  <Record id=\"" + n + "\" kind='lesson'>" + nl;
+    doc += "    <DataFileName>run-" + n + ".dat</DataFileName>" + nl;
+    doc += "    <DeleteAfterLoad>" + std::string(i % 3 ? "true" : "false") + "</DeleteAfterLoad>" + nl;
+    doc += "    <Title>Week " + n + " &amp; notes &#x263A; &lt;draft&gt; Gr\xC3\xB6\xC3\x9F" "e</Title>" + nl;
+    doc += std::string("    <Notes><![CDATA[raw <text> & more]]></Notes>") + nl;
+    doc += "    <q:Detail q:lang=\"en\">Longer text about the record, with mixed   white space\tand" +
+           nl + "      a second line.</q:Detail>" + nl;
+    doc += "    <Empty/>" + nl + "  </Record>" + nl;
+  }
+  doc += "</generalcourse>\n";
+  return doc;
+}
+
+// The same document in UTF-16 (little endian, with its byte-order mark).
+std::string ToUtf16(const std::string& utf8) {
+  std::u16string wide;
+  const std::string decl = "encoding=\"UTF-8\"";
+  std::string text = utf8;
+  text.replace(text.find(decl), decl.size(), "encoding=\"UTF-16\"");
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    char32_t c;
+    int n;
+    if (b < 0x80) { c = b; n = 1; }
+    else if (b < 0xE0) { c = b & 0x1F; n = 2; }
+    else if (b < 0xF0) { c = b & 0x0F; n = 3; }
+    else { c = b & 0x07; n = 4; }
+    for (int k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += n;
+    if (c >= 0x10000) {
+      wide.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      wide.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      wide.push_back(char16_t(c));
+    }
+  }
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : wide) {
+    bytes.push_back(char(u & 0xFF));
+    bytes.push_back(char(u >> 8));
+  }
+  return bytes;
+}
+
+const std::string& Document(const std::string& name) {
+  static std::map<std::string, std::string> docs;
+  auto it = docs.find(name);
+  if (it != docs.end()) return it->second;
+  std::string base;
+  if (name.rfind("small", 0) == 0) base = SmallDescriptor();
+  else if (name.rfind("1mb", 0) == 0) base = LargeDescriptor(1 << 20);
+  else base = LargeDescriptor(20 << 20);
+  if (name.find("utf16") != std::string::npos) base = ToUtf16(base);
+  return docs.emplace(name, std::move(base)).first->second;
+}
+
+// Parsers. Each returns whether the document was accepted.
+bool ParseQuenlith(std::string bytes) { return xml::Parse(std::move(bytes)).document != nullptr; }
+
+struct SaxCounts {
+  size_t elements = 0, characters = 0;
+};
+
+void XMLCALL ExpatStart(void* d, const XML_Char*, const XML_Char**) { ++static_cast<SaxCounts*>(d)->elements; }
+void XMLCALL ExpatEnd(void*, const XML_Char*) {}
+void XMLCALL ExpatText(void* d, const XML_Char*, int n) { static_cast<SaxCounts*>(d)->characters += size_t(n); }
+
+bool ParseExpat(const std::string& bytes) {
+  SaxCounts counts;
+  XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
+  XML_SetUserData(parser, &counts);
+  XML_SetElementHandler(parser, ExpatStart, ExpatEnd);
+  XML_SetCharacterDataHandler(parser, ExpatText);
+  const bool ok = XML_Parse(parser, bytes.data(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
+  XML_ParserFree(parser);
+  benchmark::DoNotOptimize(counts);
+  return ok;
+}
+
+bool ParseLibxml2Tree(const std::string& bytes) {
+  xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+  const bool ok = doc != nullptr;
+  xmlFreeDoc(doc);
+  return ok;
+}
+
+void SaxStart(void* d, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+              const xmlChar**) {
+  ++static_cast<SaxCounts*>(d)->elements;
+}
+void SaxEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+void SaxText(void* d, const xmlChar*, int n) { static_cast<SaxCounts*>(d)->characters += size_t(n); }
+
+bool ParseLibxml2Sax(const std::string& bytes) {
+  xmlSAXHandler handler;
+  std::memset(&handler, 0, sizeof handler);
+  handler.initialized = XML_SAX2_MAGIC;
+  handler.startElementNs = SaxStart;
+  handler.endElementNs = SaxEnd;
+  handler.characters = SaxText;
+  handler.ignorableWhitespace = SaxText;
+  SaxCounts counts;
+  const bool ok = xmlSAXUserParseMemory(&handler, &counts, bytes.data(), int(bytes.size())) == 0;
+  benchmark::DoNotOptimize(counts);
+  return ok;
+}
+
+bool ParseWith(const std::string& parser, const std::string& bytes) {
+  if (parser == "quenlith") return ParseQuenlith(bytes);
+  if (parser == "expat") return ParseExpat(bytes);
+  if (parser == "libxml2-tree") return ParseLibxml2Tree(bytes);
+  if (parser == "libxml2-sax2") return ParseLibxml2Sax(bytes);
+  std::fprintf(stderr, "unknown parser %s\n", parser.c_str());
+  std::exit(2);
+}
+
+void Run(benchmark::State& state, const std::string& parser, const std::string& docName) {
+  const std::string& doc = Document(docName);
+  const bool big = doc.size() > 100000;
+  for (auto _ : state) {
+    if (parser == "quenlith") {
+      // The parser takes its input by value; copying a large one is kept out of the time.
+      if (big) state.PauseTiming();
+      std::string copy = doc;
+      if (big) state.ResumeTiming();
+      if (!ParseQuenlith(std::move(copy))) state.SkipWithError("rejected");
+    } else if (!ParseWith(parser, doc)) {
+      state.SkipWithError("rejected");
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
+  if (parser == "quenlith") {
+    // Peak heap of one parse, the input buffer included, against the file's size.
+    gInUse = gPeak = 0;
+    gCounting = true;
+    ParseQuenlith(doc);
+    gCounting = false;
+    state.counters["peak_x_file"] = double(gPeak) / double(doc.size());
+  }
+}
+
+int RunOnce(const std::string& request, long loops) {
+  const size_t colon = request.find(':');
+  const std::string parser = request.substr(0, colon), docName = request.substr(colon + 1);
+  const std::string& doc = Document(docName);
+  xmlInitParser();
+  ParseWith(parser, doc);  // warm-up: first calls resolve symbols and fill caches
+  bool ok = true;
+  for (long i = 0; i < loops; ++i) {
+    std::string copy = doc;
+    CALLGRIND_TOGGLE_COLLECT;
+    ok = ok && (parser == "quenlith" ? ParseQuenlith(std::move(copy)) : ParseWith(parser, doc));
+    CALLGRIND_TOGGLE_COLLECT;
+  }
+  std::printf("%s %s: %zu bytes, %s\n", parser.c_str(), docName.c_str(), doc.size(), ok ? "accepted" : "rejected");
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long loops = 1;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--loops=", 8) == 0) loops = std::atol(argv[i] + 8);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--once=", 7) == 0) return RunOnce(argv[i] + 7, loops);
+  xmlInitParser();
+  for (const char* docName : {"small-utf8", "small-utf16", "1mb-utf8", "1mb-utf16", "20mb-utf8", "20mb-utf16"})
+    for (const char* parser : {"quenlith", "expat", "libxml2-sax2", "libxml2-tree"})
+      benchmark::RegisterBenchmark((std::string(docName) + "/" + parser).c_str(),
+                                   [parser, docName](benchmark::State& s) { Run(s, parser, docName); })
+          ->Unit(std::string(docName).rfind("small", 0) == 0 ? benchmark::kNanosecond : benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  xmlCleanupParser();
+  return 0;
+}

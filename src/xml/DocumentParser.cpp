@@ -1,0 +1,536 @@
+#include "xml/DocumentParser.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "xml/InternalSubset.h"
+
+namespace xml::detail {
+
+namespace {
+// Above this many attributes, duplicates are found by hashing instead of pairwise.
+constexpr size_t kPairwiseLimit = 16;
+
+template <class Unit>
+bool IsAscii(std::basic_string_view<Unit> v, std::string_view ascii) {
+  return v.size() == ascii.size() && Scanner<Unit>::Match(v.data(), ascii);
+}
+}  // namespace
+
+template <class Unit>
+DocumentParser<Unit>::DocumentParser(const Unit* begin, const Unit* last, Encoding encoding,
+                                     Document& document, const ParseOptions& parseOptions)
+    : S(begin, last, DomBuilder::ArenaOf(document), parseOptions),
+      document_(document),
+      encoding_(encoding),
+      namespaces_(DomBuilder::ArenaOf(document)),
+      tail_(DomBuilder::FirstChildField(document)) {
+  frames_.reserve(16);
+  // About what a document needs beyond its source; later blocks double.
+  DomBuilder::ArenaOf(document).Expect(std::clamp<size_t>(size_t(last - begin) * sizeof(Unit), 1024, 256 << 10));
+}
+
+template <class Unit>
+void DocumentParser<Unit>::Run() {
+  if (Match(this->p, "<?xml") && this->IsSpaceAt(this->p + 5)) XmlDeclaration();
+  Content();
+  if (!frames_.empty()) Fail(ErrorCode::UnclosedElement, this->p, S::ToUtf16(frames_.back().name));
+  if (!DomBuilder::HasRoot(document_) && this->options.requireRootElement)
+    Fail(ErrorCode::NoRootElement, this->p);
+}
+
+template <class Unit>
+void DocumentParser<Unit>::XmlDeclaration() {
+  const auto eq = [this](const Unit* q) {
+    q = SkipSpace(q);
+    if (At(q) != '=') FailAt(q, ErrorCode::BadXmlDeclaration);
+    return SkipSpace(q + 1);
+  };
+  const auto quoted = [this](const Unit* q, const Unit** valueEnd) {
+    const unsigned quote = At(q);
+    if (quote != '"' && quote != '\'') FailAt(q, ErrorCode::BadXmlDeclaration);
+    const Unit* e = q + 1;
+    while (At(e) != quote && At(e) != 0 && At(e) < 0x80) ++e;
+    if (At(e) != quote) FailAt(e, ErrorCode::BadXmlDeclaration);
+    *valueEnd = e;
+    return q + 1;
+  };
+  const Unit* q = SkipSpace(this->p + 5);
+  if (!Match(q, "version")) FailAt(q, ErrorCode::BadXmlDeclaration);
+  const Unit* ve;
+  const Unit* vb = quoted(eq(q + 7), &ve);
+  // VersionNum: "1." and digits.
+  if (ve - vb < 3 || !Match(vb, "1.") ||
+      !std::all_of(vb + 2, ve, [](Unit c) { return c >= Unit('0') && c <= Unit('9'); }))
+    Fail(ErrorCode::BadXmlDeclaration, vb);
+  q = ve + 1;
+  bool space = this->IsSpaceAt(q);
+  q = SkipSpace(q);
+  if (space && Match(q, "encoding")) {
+    const Unit* ee;
+    const Unit* eb = quoted(eq(q + 8), &ee);
+    std::string name;
+    for (const Unit* c = eb; c < ee; ++c) {
+      const unsigned u = At(c);
+      const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+      const bool other = (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-';
+      if (!(letter || (c != eb && other))) Fail(ErrorCode::BadXmlDeclaration, c);
+      name.push_back(char(u));
+    }
+    if (name.empty()) Fail(ErrorCode::BadXmlDeclaration, eb);
+    const auto named = EncodingFromName(name);
+    if (!named) Fail(ErrorCode::UnsupportedEncoding, eb, S::ToUtf16(View(eb, size_t(ee - eb))));
+    if (!NameFitsEncoding(name, *named, encoding_))
+      Fail(ErrorCode::EncodingMismatch, eb, S::ToUtf16(View(eb, size_t(ee - eb))));
+    q = ee + 1;
+    space = this->IsSpaceAt(q);
+    q = SkipSpace(q);
+  }
+  if (space && Match(q, "standalone")) {
+    const Unit* se;
+    const Unit* sb = quoted(eq(q + 10), &se);
+    const View value(sb, size_t(se - sb));
+    if (IsAscii(value, "yes")) this->dtd.standalone = true;
+    else if (!IsAscii(value, "no")) Fail(ErrorCode::BadXmlDeclaration, sb);
+    q = SkipSpace(se + 1);
+  }
+  if (!Match(q, "?>")) FailAt(q, ErrorCode::BadXmlDeclaration);
+  this->p = q + 2;
+}
+
+template <class Unit>
+void DocumentParser<Unit>::Content() {
+  for (;;) {
+    const Unit* q = this->p;
+    const Unit* run = q;
+    bool cr = false;
+    // White space first: a run of nothing else is dropped without being copied.
+    for (;;) {
+      const unsigned c = At(q);
+      if (c == ' ' || c == '\n' || c == '\t') {
+        ++q;
+      } else if (c == '\r') {
+        cr = true;
+        ++q;
+      } else {
+        break;
+      }
+    }
+    unsigned c = At(q);
+    if (c != '<' && c != '&' && !(c == 0 && q == this->end)) {
+      if (frames_.empty()) Fail(ErrorCode::TextOutsideRoot, q);
+      for (;;) {
+        c = At(q);
+        if (ClassOf(c) & kClassText) {
+          ++q;
+          continue;
+        }
+        if (c == '<' || c == '&') break;
+        if (c == '\r') {
+          cr = true;
+          ++q;
+        } else if (c == ']') {
+          if (At(q + 1) == ']' && At(q + 2) == '>') Fail(ErrorCode::CDataEndInText, q);
+          ++q;
+        } else if (c >= 0x80) {
+          this->DecodeChar(q);
+        } else if (c == 0 && q == this->end) {
+          break;
+        } else {
+          FailAt(q, ErrorCode::InvalidChar);
+        }
+      }
+      AppendRun(run, q, cr);
+    }
+    this->p = q;
+    if (c == '<') {
+      Markup();
+    } else if (c == '&') {
+      if (frames_.empty()) Fail(ErrorCode::ReferenceOutsideRoot, q);
+      Reference();
+    } else if (this->entity != nullptr) {
+      EndEntity();
+    } else {
+      FlushText();
+      return;
+    }
+  }
+}
+
+template <class Unit>
+void DocumentParser<Unit>::Markup() {
+  const Unit* q = this->p;
+  switch (At(q + 1)) {
+    case '/':
+      FlushText();
+      EndTag();
+      return;
+    case '?':
+      FlushText();
+      ProcessingInstruction();
+      return;
+    case '!':
+      if (At(q + 2) == '-' && At(q + 3) == '-') {
+        FlushText();
+        Character(NodeType::Comment, 4);
+      } else if (Match(q + 2, "[CDATA[")) {
+        if (frames_.empty()) Fail(ErrorCode::CDataOutsideRoot, q);
+        FlushText();
+        Character(NodeType::CData, 9);
+      } else if (Match(q + 2, "DOCTYPE")) {
+        if (this->dtd.present || DomBuilder::HasRoot(document_) || this->entity != nullptr)
+          Fail(ErrorCode::MisplacedDoctype, q);
+        InternalSubset<Unit>(*this).Doctype();
+      } else {
+        FailAt(q + 2, ErrorCode::BadMarkup);
+      }
+      return;
+    default:
+      FlushText();
+      StartTag();
+  }
+}
+
+template <class Unit>
+void DocumentParser<Unit>::StartTag() {
+  tagStart_ = this->p;
+  const Unit* q = this->p + 1;
+  const Unit* nameEnd = this->ScanName(q);
+  const View qname(q, size_t(nameEnd - q));
+  q = nameEnd;
+  attributes_.clear();
+  bool empty;
+  for (;;) {
+    const Unit* before = q;
+    q = SkipSpace(q);
+    const unsigned c = At(q);
+    if (c == '>') {
+      ++q;
+      empty = false;
+      break;
+    }
+    if (c == '/') {
+      if (At(q + 1) != '>') FailAt(q + 1, ErrorCode::BadStartTag);
+      q += 2;
+      empty = true;
+      break;
+    }
+    if (q == before) {
+      const bool nameStart = c < 0x80 && (kAscii.v[c] & kClassNameStart);
+      FailAt(q, nameStart ? ErrorCode::SpaceExpectedBeforeAttribute : ErrorCode::BadStartTag);
+    }
+    const Unit* nb = q;
+    q = this->ScanName(q);
+    const View name(nb, size_t(q - nb));
+    q = SkipSpace(q);
+    if (At(q) != '=') FailAt(q, ErrorCode::EqualsExpected);
+    q = SkipSpace(q + 1);
+    const unsigned quote = At(q);
+    if (quote != '"' && quote != '\'') FailAt(q, ErrorCode::QuoteExpected);
+    const Unit* vb = q + 1;
+    const Unit* ve = this->ScanAttributeValue(vb, quote);
+    q = ve + 1;
+    attributes_.push_back(Attribute{name, vb, ve, {}, true, false, nullptr, {}});
+  }
+  this->p = q;
+  OpenElement(qname, empty);
+}
+
+template <class Unit>
+size_t DocumentParser<Unit>::QualifiedNameColon(View name) const {
+  size_t colon = 0;
+  while (colon < name.size() && name[colon] != Unit(':')) ++colon;
+  if (colon == name.size()) return View::npos;
+  if (colon == 0 || colon + 1 == name.size() || name.find(Unit(':'), colon + 1) != View::npos)
+    Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(name));
+  const Unit* local = name.data() + colon + 1;
+  const unsigned c = At(local);
+  const bool start = c < 0x80 ? (kAscii.v[c] & kClassNameStart) != 0
+                              : IsNameStartChar(Utf<Unit>::Decode(local));
+  if (!start) Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(name));
+  return colon;
+}
+
+template <class Unit>
+void DocumentParser<Unit>::OpenElement(View qname, bool empty) {
+  const size_t mark = namespaces_.Mark();
+  const size_t specified = attributes_.size();
+  if (!this->dtd.attributes.empty()) AddDefaults(qname, specified);
+  bool prefixed = false;
+  for (Attribute& a : attributes_) {
+    if (a.name.size() >= 5 && Match(a.name.data(), "xmlns")) {
+      if (a.name.size() == 5) {
+        a.declaration = true;
+        DeclareNamespace(a, View());
+        continue;
+      }
+      if (a.name[5] == Unit(':')) {
+        QualifiedNameColon(a.name);
+        a.declaration = true;
+        DeclareNamespace(a, a.name.substr(6));
+        continue;
+      }
+    }
+    if (S::HasColon(a.name.data(), a.name.data() + a.name.size())) prefixed = true;
+  }
+  if (specified > 1) CheckUniqueNames();
+
+  typename Namespaces<Unit>::Name ns;
+  const size_t colon = QualifiedNameColon(qname);
+  if (colon == View::npos) {
+    ns = namespaces_.Default();
+  } else {
+    const View prefix = qname.substr(0, colon);
+    if (IsAscii(prefix, "xmlns")) Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(qname));
+    ns = namespaces_.Lookup(prefix);
+    if (ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
+  }
+  if (prefixed) ResolveAttributes();
+
+  Element* element = DomBuilder::NewElement(this->arena, names_.Find(qname, ns, this->arena));
+  if (frames_.empty()) {
+    if (DomBuilder::HasRoot(document_)) Fail(ErrorCode::MultipleRootElements, tagStart_);
+    DomBuilder::SetRoot(document_, element);
+  }
+  Link(element);
+  if (empty) {
+    namespaces_.Restore(mark);
+    return;
+  }
+  frames_.push_back(Frame{qname, tail_, mark});
+  tail_ = DomBuilder::ChildField(element);
+}
+
+template <class Unit>
+void DocumentParser<Unit>::AddDefaults(View qname, size_t specified) {
+  auto it = this->dtd.attributes.find(qname);
+  if (it == this->dtd.attributes.end()) return;
+  const auto& defaults = it->second;
+  std::unordered_set<View> given;
+  const bool hashed = specified * defaults.size() > 256;
+  if (hashed)
+    for (size_t i = 0; i < specified; ++i) given.insert(attributes_[i].name);
+  for (const AttributeDefault<Unit>& d : defaults) {
+    bool found = false;
+    if (hashed) {
+      found = given.count(d.name) != 0;
+      if (found && !d.cdata)
+        for (size_t i = 0; i < specified; ++i)
+          if (attributes_[i].name == d.name) attributes_[i].cdata = false;
+    } else {
+      for (size_t i = 0; i < specified && !found; ++i) {
+        if (attributes_[i].name != d.name) continue;
+        attributes_[i].cdata = d.cdata;
+        found = true;
+      }
+    }
+    if (!found && d.hasValue)
+      attributes_.push_back(Attribute{d.name, nullptr, nullptr, d.value, d.cdata, false, nullptr, {}});
+  }
+}
+
+template <class Unit>
+void DocumentParser<Unit>::CheckUniqueNames() {
+  const size_t n = attributes_.size();
+  if (n <= kPairwiseLimit) {
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (attributes_[i].name == attributes_[j].name)
+          Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[i].name));
+    return;
+  }
+  std::unordered_set<View> seen;
+  for (const Attribute& a : attributes_)
+    if (!seen.insert(a.name).second) Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(a.name));
+}
+
+template <class Unit>
+void DocumentParser<Unit>::DeclareNamespace(Attribute& a, View prefix) {
+  value_.clear();
+  if (a.valueBegin != nullptr) this->BuildAttributeValue(a.valueBegin, a.valueEnd, a.cdata, value_);
+  else value_.assign(a.defaultValue);
+  const std::u16string uri = S::ToUtf16(value_);
+  const auto fail = [&] { Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(a.name)); };
+  if (IsAscii(prefix, "xmlns")) fail();
+  if (IsAscii(prefix, "xml")) {
+    if (uri != kXmlNamespace) fail();
+    return;
+  }
+  if (uri == kXmlNamespace || uri == kXmlnsNamespace) fail();
+  if (!prefix.empty() && uri.empty()) Fail(ErrorCode::EmptyPrefixBinding, tagStart_, S::ToUtf16(a.name));
+  namespaces_.Declare(prefix, uri);
+}
+
+template <class Unit>
+void DocumentParser<Unit>::ResolveAttributes() {
+  size_t count = 0;
+  for (Attribute& a : attributes_) {
+    if (a.declaration) continue;
+    const size_t colon = QualifiedNameColon(a.name);
+    if (colon == View::npos) continue;
+    const View prefix = a.name.substr(0, colon);
+    a.ns = namespaces_.Lookup(prefix);
+    if (a.ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
+    a.local = a.name.substr(colon + 1);
+    ++count;
+  }
+  if (count < 2) return;
+  // Two attributes with the same local name and namespace, written with different prefixes.
+  if (count <= kPairwiseLimit) {
+    for (size_t i = 0; i < attributes_.size(); ++i) {
+      const Attribute& a = attributes_[i];
+      if (a.ns == nullptr) continue;
+      for (size_t j = 0; j < i; ++j) {
+        const Attribute& b = attributes_[j];
+        if (b.ns != nullptr && b.ns == a.ns && b.local == a.local)
+          Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(a.name));
+      }
+    }
+    return;
+  }
+  std::unordered_set<std::u16string> seen;
+  for (const Attribute& a : attributes_) {
+    if (a.ns == nullptr) continue;
+    std::u16string key(*a.ns);
+    key.push_back(u'\0');
+    key += S::ToUtf16(a.local);
+    if (!seen.insert(std::move(key)).second)
+      Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(a.name));
+  }
+}
+
+template <class Unit>
+void DocumentParser<Unit>::EndTag() {
+  const Unit* start = this->p;
+  const Unit* nb = start + 2;
+  const Unit* ne = this->ScanName(nb);
+  const View name(nb, size_t(ne - nb));
+  const Unit* q = SkipSpace(ne);
+  if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
+  if (frames_.empty()) Fail(ErrorCode::EndTagWithoutStart, start, S::ToUtf16(name));
+  const Frame& f = frames_.back();
+  if (f.name != name) {
+    Fail(ErrorCode::EndTagMismatch, start,
+         u"\"" + S::ToUtf16(name) + u"\", expected \"" + S::ToUtf16(f.name) + u"\"");
+  }
+  if (frames_.size() <= this->OpenElementsAtEntityStart()) Fail(ErrorCode::EntityNotBalanced, start);
+  namespaces_.Restore(f.bindings);
+  tail_ = f.afterTail;
+  frames_.pop_back();
+  this->p = q + 1;
+}
+
+template <class Unit>
+void DocumentParser<Unit>::Reference() {
+  const Unit* start = this->p;
+  if (At(start + 1) == '#') {
+    const Unit* q = start;
+    const char32_t c = this->ScanCharRef(q);
+    this->p = q;
+    AppendChar(c);
+    return;
+  }
+  const Unit* ne = this->ScanReferenceName(start);
+  const View name(start + 1, size_t(ne - start - 1));
+  this->p = ne + 1;
+  if (const char32_t c = PredefinedEntity(name)) {
+    AppendChar(c);
+    return;
+  }
+  Entity<Unit>* e = this->dtd.FindGeneral(name);
+  if (e == nullptr) {
+    if (this->dtd.EntitiesMustBeDeclared()) Fail(ErrorCode::UndeclaredEntity, start, S::ToUtf16(name));
+    return;  // declared where it is not read: skipped
+  }
+  if (e->unparsed) Fail(ErrorCode::UnparsedEntityReference, start, S::ToUtf16(name));
+  if (e->external) return;  // external entities are never read
+  this->PushEntity(e, start, frames_.size());
+}
+
+template <class Unit>
+void DocumentParser<Unit>::EndEntity() {
+  if (frames_.size() != this->OpenElementsAtEntityStart())
+    Fail(ErrorCode::EntityNotBalanced, this->p, S::ToUtf16(this->entity->name));
+  this->PopEntity();
+}
+
+template <class Unit>
+const Unit* DocumentParser<Unit>::Store(const Span& span, size_t* size) {
+  if (!span.carriageReturn || this->entity != nullptr) {
+    *size = size_t(span.end - span.begin);
+    return span.begin;
+  }
+  value_.clear();
+  this->AppendText(value_, span.begin, span.end, true);
+  *size = value_.size();
+  return this->arena.Copy(value_.data(), value_.size());
+}
+
+template <class Unit>
+void DocumentParser<Unit>::Character(NodeType type, size_t markupLength) {
+  const Unit* q = this->p + markupLength;
+  const Span span = type == NodeType::Comment ? this->ScanComment(q) : this->ScanCData(q);
+  this->p = q;
+  size_t size;
+  const Unit* data = Store(span, &size);
+  Link(DomBuilder::Character(this->arena, type, data, size));
+}
+
+template <class Unit>
+void DocumentParser<Unit>::ProcessingInstruction() {
+  const Unit* q = this->p + 2;
+  const Unit* targetEnd;
+  const Span span = this->ScanProcessingInstruction(q, &targetEnd);
+  const std::u16string target = S::ToUtf16(View(this->p + 2, size_t(targetEnd - this->p - 2)));
+  this->p = q;
+  size_t size;
+  const Unit* data = Store(span, &size);
+  Link(DomBuilder::Instruction(this->arena, target, data, size));
+}
+
+template <class Unit>
+void DocumentParser<Unit>::AppendRun(const Unit* b, const Unit* e, bool cr) {
+  if (pending_ == Pending::None && (!cr || this->entity != nullptr)) {
+    pending_ = Pending::View;
+    viewBegin_ = b;
+    viewEnd_ = e;
+    return;
+  }
+  ToScratch();
+  this->AppendText(scratch_, b, e, cr);
+}
+
+template <class Unit>
+void DocumentParser<Unit>::AppendChar(char32_t c) {
+  ToScratch();
+  Utf<Unit>::Append(scratch_, c);
+}
+
+template <class Unit>
+void DocumentParser<Unit>::ToScratch() {
+  if (pending_ == Pending::View) scratch_.assign(viewBegin_, viewEnd_);
+  pending_ = Pending::Scratch;
+}
+
+template <class Unit>
+void DocumentParser<Unit>::FlushText() {
+  if (pending_ == Pending::None) return;
+  const Unit* data;
+  size_t size;
+  if (pending_ == Pending::View) {
+    data = viewBegin_;
+    size = size_t(viewEnd_ - viewBegin_);
+  } else {
+    data = this->arena.Copy(scratch_.data(), scratch_.size());
+    size = scratch_.size();
+    scratch_.clear();
+  }
+  pending_ = Pending::None;
+  Link(DomBuilder::Character(this->arena, NodeType::Text, data, size));
+}
+
+template class DocumentParser<char>;
+template class DocumentParser<char16_t>;
+
+}  // namespace xml::detail

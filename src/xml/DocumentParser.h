@@ -1,0 +1,98 @@
+// The document entity: XML declaration, prolog, elements with their namespaces, character
+// data run by run, references and entities, in one pass with explicit stacks (no recursion).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "xml/Dom.h"
+#include "xml/DomBuilder.h"
+#include "xml/Encoding.h"
+#include "xml/NameTable.h"
+#include "xml/Namespaces.h"
+#include "xml/Scanner.h"
+
+namespace xml::detail {
+
+template <class Unit>
+class DocumentParser : public Scanner<Unit> {
+ public:
+  using View = typename Scanner<Unit>::View;
+  using Str = typename Scanner<Unit>::Str;
+  using Span = typename Scanner<Unit>::Span;
+
+  // [begin, end) lies in the document's own source buffer; *end is a zero unit.
+  DocumentParser(const Unit* begin, const Unit* last, Encoding encoding, Document& document,
+                 const ParseOptions& parseOptions);
+  void Run();
+
+ private:
+  using S = Scanner<Unit>;
+  using S::At;
+  using S::Fail;
+  using S::FailAt;
+  using S::Match;
+  using S::SkipSpace;
+
+  struct Frame {
+    View name;                // as written in the start tag
+    const Node** afterTail;   // the parent's link slot after this element
+    size_t bindings;          // namespace mark to restore
+  };
+  struct Attribute {
+    View name;
+    const Unit* valueBegin;   // the literal; null for a default from the DTD
+    const Unit* valueEnd;
+    View defaultValue;
+    bool cdata;
+    bool declaration;         // xmlns or xmlns:prefix
+    typename Namespaces<Unit>::Name ns;
+    View local;
+  };
+  enum class Pending { None, View, Scratch };
+
+  void XmlDeclaration();
+  void Content();
+  void Markup();
+  void StartTag();
+  void OpenElement(View qname, bool empty);
+  void AddDefaults(View qname, size_t specified);
+  void CheckUniqueNames();
+  void DeclareNamespace(Attribute& a, View prefix);
+  void ResolveAttributes();
+  size_t QualifiedNameColon(View name) const;
+  void EndTag();
+  void Reference();
+  void EndEntity();
+  // A comment or CDATA section whose opening markup is markupLength units long.
+  void Character(NodeType type, size_t markupLength);
+  void ProcessingInstruction();
+
+  void AppendRun(const Unit* b, const Unit* e, bool cr);
+  void AppendChar(char32_t c);
+  void ToScratch();
+  void FlushText();
+  // Character data of a node: a view of the source, or a normalized copy in the arena.
+  const Unit* Store(const Span& span, size_t* size);
+  void Link(Node* node) {
+    *tail_ = node;
+    tail_ = DomBuilder::NextField(node);
+  }
+
+  Document& document_;
+  Encoding encoding_;
+  NameTable<Unit> names_;
+  Namespaces<Unit> namespaces_;
+  std::vector<Frame> frames_;
+  std::vector<Attribute> attributes_;
+  const Node** tail_;
+  const Unit* tagStart_ = nullptr;
+  Pending pending_ = Pending::None;
+  const Unit* viewBegin_ = nullptr;
+  const Unit* viewEnd_ = nullptr;
+  Str scratch_;
+  Str value_;
+};
+
+}  // namespace xml::detail

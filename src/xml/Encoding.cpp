@@ -1,0 +1,141 @@
+#include "xml/Encoding.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace xml::detail {
+
+namespace {
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// windows-1252's characters for 0x80..0x9F; 0 marks the five bytes it leaves undefined.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+struct Alias {
+  std::string_view name;
+  Encoding encoding;
+};
+constexpr Alias kAliases[] = {
+    {"UTF-8", Encoding::Utf8},
+    {"UTF8", Encoding::Utf8},
+    {"UTF-16", Encoding::Utf16LE},
+    {"UTF-16LE", Encoding::Utf16LE},
+    {"UTF-16BE", Encoding::Utf16BE},
+    {"ISO-8859-1", Encoding::Latin1},
+    {"ISO_8859-1", Encoding::Latin1},
+    {"ISO_8859-1:1987", Encoding::Latin1},
+    {"ISO-IR-100", Encoding::Latin1},
+    {"LATIN1", Encoding::Latin1},
+    {"L1", Encoding::Latin1},
+    {"IBM819", Encoding::Latin1},
+    {"CP819", Encoding::Latin1},
+    {"CSISOLATIN1", Encoding::Latin1},
+    {"US-ASCII", Encoding::Ascii},
+    {"ASCII", Encoding::Ascii},
+    {"ANSI_X3.4-1968", Encoding::Ascii},
+    {"ISO646-US", Encoding::Ascii},
+    {"US", Encoding::Ascii},
+    {"IBM367", Encoding::Ascii},
+    {"CP367", Encoding::Ascii},
+    {"CSASCII", Encoding::Ascii},
+    {"WINDOWS-1252", Encoding::Windows1252},
+    {"CP1252", Encoding::Windows1252},
+};
+
+}  // namespace
+
+ByteOrderMark DetectByteOrderMark(std::string_view b) {
+  if (b.size() >= 2 && b[0] == '\xFF' && b[1] == '\xFE') return {Encoding::Utf16LE, 2};
+  if (b.size() >= 2 && b[0] == '\xFE' && b[1] == '\xFF') return {Encoding::Utf16BE, 2};
+  if (b.size() >= 3 && b[0] == '\xEF' && b[1] == '\xBB' && b[2] == '\xBF') return {Encoding::Utf8, 3};
+  return {};
+}
+
+std::string_view FindDeclaredEncoding(std::string_view b) {
+  if (b.size() < 6 || b.substr(0, 5) != "<?xml" || !IsAsciiSpace(b[5])) return {};
+  const size_t close = b.find("?>");
+  const std::string_view decl = b.substr(0, close == std::string_view::npos ? b.size() : close);
+  size_t i = decl.find("encoding");
+  if (i == std::string_view::npos) return {};
+  i += 8;
+  while (i < decl.size() && IsAsciiSpace(decl[i])) ++i;
+  if (i >= decl.size() || decl[i] != '=') return {};
+  ++i;
+  while (i < decl.size() && IsAsciiSpace(decl[i])) ++i;
+  if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return {};
+  const char quote = decl[i++];
+  const size_t endQuote = decl.find(quote, i);
+  if (endQuote == std::string_view::npos) return {};
+  return decl.substr(i, endQuote - i);
+}
+
+std::optional<Encoding> EncodingFromName(std::string_view name) {
+  for (const Alias& a : kAliases)
+    if (EqualsIgnoreCase(a.name, name)) return a.encoding;
+  return std::nullopt;
+}
+
+bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual) {
+  if (actual == Encoding::Utf16LE || actual == Encoding::Utf16BE)
+    return EqualsIgnoreCase(name, "UTF-16") || named == actual;
+  return named == actual;
+}
+
+size_t TranscodeToUtf8(std::string_view bytes, Encoding encoding, std::string& out) {
+  out.clear();
+  out.reserve(bytes.size() + bytes.size() / 8);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      out.push_back(char(b));
+      continue;
+    }
+    char16_t c = b;
+    if (encoding == Encoding::Ascii) return i;
+    if (encoding == Encoding::Windows1252 && b < 0xA0) {
+      c = kWindows1252High[b - 0x80];
+      if (c == 0) return i;
+    }
+    if (c < 0x800) {
+      out.push_back(char(0xC0 | (c >> 6)));
+    } else {
+      out.push_back(char(0xE0 | (c >> 12)));
+      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+    }
+    out.push_back(char(0x80 | (c & 0x3F)));
+  }
+  return std::string::npos;
+}
+
+std::unique_ptr<char16_t[]> Utf16FromBytes(std::string_view bytes, bool bigEndian, size_t* units) {
+  const size_t n = bytes.size() / 2;
+  auto out = std::make_unique_for_overwrite<char16_t[]>(n + 1);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const bool nativeOrder = (std::endian::native == std::endian::big) == bigEndian;
+  if (nativeOrder) {
+    std::memcpy(out.get(), b, n * 2);
+  } else {
+    for (size_t i = 0; i < n; ++i) out[i] = char16_t(b[2 * i] << 8 | b[2 * i + 1]);
+  }
+  out[n] = 0;
+  *units = n;
+  return out;
+}
+
+}  // namespace xml::detail

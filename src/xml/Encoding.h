@@ -1,0 +1,38 @@
+// Character encodings of the input: byte-order marks, encoding names, and the conversion of
+// bytes into one of the two forms the parser reads (UTF-8 or native UTF-16).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace xml::detail {
+
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Latin1, Ascii, Windows1252 };
+
+struct ByteOrderMark {
+  Encoding encoding = Encoding::Utf8;
+  size_t length = 0;  // 0 when there is none
+};
+ByteOrderMark DetectByteOrderMark(std::string_view bytes);
+
+// The encoding name of an XML declaration at the start of ASCII-compatible bytes, found
+// leniently (the parser checks the declaration's form); empty when there is none.
+std::string_view FindDeclaredEncoding(std::string_view bytes);
+
+// The encoding a name stands for (case-insensitive, common aliases); nullopt when the name
+// is not supported. "UTF-16" gives Utf16LE; the byte-order mark decides the order.
+std::optional<Encoding> EncodingFromName(std::string_view name);
+// Whether a declared name (standing for named) agrees with the encoding the bytes were read in.
+bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual);
+
+// Single-byte encodings to UTF-8. Gives the offset of the first byte that the encoding
+// does not define, or npos.
+size_t TranscodeToUtf8(std::string_view bytes, Encoding encoding, std::string& out);
+// UTF-16 bytes (after the mark) to native units, followed by a zero unit; a trailing odd
+// byte is left out. *units receives the count without the zero.
+std::unique_ptr<char16_t[]> Utf16FromBytes(std::string_view bytes, bool bigEndian, size_t* units);
+
+}  // namespace xml::detail

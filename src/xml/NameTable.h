@@ -1,0 +1,140 @@
+// Interned element names: one record per qualified name and namespace, shared by every
+// element that has them, so that each distinct name is converted and stored once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xml/Arena.h"
+#include "xml/Dom.h"
+#include "xml/Unicode.h"
+
+namespace xml::detail {
+
+// A fast hash of a run of code units.
+template <class Unit>
+inline uint64_t HashUnits(const Unit* p, size_t n) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  size_t bytes = n * sizeof(Unit);
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes;
+  while (bytes >= 8) {
+    uint64_t w;
+    std::memcpy(&w, b, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+    b += 8;
+    bytes -= 8;
+  }
+  uint64_t w = 0;
+  for (size_t i = 0; i < bytes; ++i) w |= uint64_t(b[i]) << (8 * i);
+  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 29);
+}
+
+template <class Unit>
+class NameTable {
+ public:
+  using View = std::basic_string_view<Unit>;
+
+  NameTable() = default;
+  NameTable(const NameTable&) = delete;  // slots_ may point into the object itself
+  NameTable& operator=(const NameTable&) = delete;
+
+  // The record for qname (as written, a checked qualified name, its units staying valid) in
+  // the namespace ns (null for none; compared by address, so it must be interned).
+  const ElementName* Find(View qname, const std::u16string_view* ns, Arena& arena) {
+    const uint64_t h = HashUnits(qname.data(), qname.size()) ^ reinterpret_cast<uintptr_t>(ns);
+    size_t mask = capacity_ - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.record == nullptr) break;
+      if (slot.hash == h && slot.ns == ns && slot.keySize == qname.size() &&
+          std::memcmp(slot.key, qname.data(), qname.size() * sizeof(Unit)) == 0)
+        return slot.record;
+    }
+    const ElementName* record = Make(qname, ns, arena);
+    if (++count_ * 2 > capacity_) Grow();
+    mask = capacity_ - 1;
+    size_t i = h & mask;
+    while (slots_[i].record != nullptr) i = (i + 1) & mask;
+    slots_[i] = Slot{h, qname.data(), ns, record, qname.size()};
+    return record;
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    const Unit* key = nullptr;
+    const std::u16string_view* ns = nullptr;
+    const ElementName* record = nullptr;
+    size_t keySize = 0;
+  };
+
+  static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena) {
+    // UTF-16 never needs more units than UTF-8 has bytes; the arena's spare tail is not reused.
+    auto* wide = static_cast<char16_t*>(arena.Allocate((qname.size() + 1) * sizeof(char16_t), alignof(char16_t)));
+    size_t n = 0;
+    uint32_t prefix = 0;
+    if constexpr (sizeof(Unit) == 2) {
+      for (Unit c : qname) wide[n++] = c;
+    } else {
+      for (size_t i = 0; i < qname.size();) {
+        const auto b = static_cast<unsigned char>(qname[i]);
+        if (b < 0x80) {
+          wide[n++] = char16_t(b);
+          ++i;
+          continue;
+        }
+        const char* p = qname.data() + i;
+        const char32_t c = Utf<char>::Decode(p);  // names are checked already
+        i = size_t(p - qname.data());
+        if (c < 0x10000) {
+          wide[n++] = char16_t(c);
+        } else {
+          wide[n++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
+          wide[n++] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+      }
+    }
+    wide[n] = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (wide[i] == u':') {
+        prefix = uint32_t(i);
+        break;
+      }
+    auto* record = arena.New<ElementName>();
+    record->qualified = std::u16string_view(wide, n);
+    if (ns != nullptr) record->namespaceUri = *ns;
+    record->prefixSize = prefix;
+    return record;
+  }
+
+  void Grow() {
+    std::vector<Slot> bigger(capacity_ * 2);
+    const size_t mask = bigger.size() - 1;
+    for (size_t k = 0; k < capacity_; ++k) {
+      const Slot& s = slots_[k];
+      if (s.record == nullptr) continue;
+      size_t i = s.hash & mask;
+      while (bigger[i].record != nullptr) i = (i + 1) & mask;
+      bigger[i] = s;
+    }
+    heap_.swap(bigger);
+    slots_ = heap_.data();
+    capacity_ = heap_.size();
+  }
+
+  // A small table in place, for documents with few distinct names; then one on the heap.
+  static constexpr size_t kInlineSlots = 32;
+  Slot inline_[kInlineSlots] = {};
+  std::vector<Slot> heap_;
+  Slot* slots_ = inline_;
+  size_t capacity_ = kInlineSlots;
+  size_t count_ = 0;
+};
+
+}  // namespace xml::detail

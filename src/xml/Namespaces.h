@@ -1,0 +1,82 @@
+// The namespace bindings in scope while the document is read: a stack of declarations
+// undone element by element, and the interned namespace names that elements point to.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "xml/Arena.h"
+
+namespace xml::detail {
+
+inline constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
+inline constexpr std::u16string_view kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
+
+template <class Unit>
+class Namespaces {
+ public:
+  using View = std::basic_string_view<Unit>;
+  using Name = const std::u16string_view*;  // an interned namespace name; null for none
+
+  explicit Namespaces(Arena& arena) : arena_(arena) {}
+
+  Name Default() const { return default_; }
+  // The name bound to a prefix, or null when it is not declared. "xml" is always bound.
+  Name Lookup(View prefix) const {
+    if (prefix.size() == 3 && prefix[0] == Unit('x') && prefix[1] == Unit('m') && prefix[2] == Unit('l'))
+      return &kXml;
+    auto it = current_.find(prefix);
+    return it == current_.end() ? nullptr : it->second;
+  }
+
+  size_t Mark() const { return bindings_.size(); }
+  // Binds prefix (empty: the default namespace) to uri (empty: no namespace) until Restore.
+  void Declare(View prefix, std::u16string_view uri) {
+    Name name = uri.empty() ? nullptr : Intern(uri);
+    if (prefix.empty()) {
+      bindings_.push_back(Binding{prefix, default_});
+      default_ = name;
+      return;
+    }
+    Name& slot = current_[prefix];
+    bindings_.push_back(Binding{prefix, slot});
+    slot = name;
+  }
+  void Restore(size_t mark) {
+    while (bindings_.size() > mark) {
+      const Binding& b = bindings_.back();
+      if (b.prefix.empty()) default_ = b.previous;
+      else if (b.previous == nullptr) current_.erase(b.prefix);
+      else current_[b.prefix] = b.previous;
+      bindings_.pop_back();
+    }
+  }
+
+ private:
+  struct Binding {
+    View prefix;
+    Name previous;
+  };
+
+  Name Intern(std::u16string_view uri) {
+    auto it = uris_.find(uri);
+    if (it != uris_.end()) return it->second;
+    const char16_t* copy = arena_.Copy(uri.data(), uri.size());
+    Name name = arena_.New<std::u16string_view>(copy, uri.size());
+    uris_.emplace(*name, name);
+    return name;
+  }
+
+  Arena& arena_;
+  std::vector<Binding> bindings_;
+  std::unordered_map<View, Name> current_;
+  std::unordered_map<std::u16string_view, Name> uris_;
+  Name default_ = nullptr;
+  // The xml prefix's namespace; no other prefix may bind it, so it is never interned.
+  static constexpr std::u16string_view kXml = kXmlNamespace;
+};
+
+}  // namespace xml::detail

@@ -1,0 +1,178 @@
+#include "xml/Parser.h"
+
+#include <limits>
+
+#include "xml/DocumentParser.h"
+#include "xml/DomBuilder.h"
+#include "xml/Encoding.h"
+
+namespace xml {
+
+namespace {
+
+using detail::DomBuilder;
+using detail::Encoding;
+using detail::Failure;
+
+// Node sizes are 32-bit.
+constexpr size_t kMaxDocumentBytes = std::numeric_limits<uint32_t>::max() - 16;
+
+// Appends the UTF-16 form of [b, e), ill-formed UTF-8 shown as U+FFFD, up to limit units.
+void AppendLenient(std::u16string& out, const char* b, const char* e, size_t limit) {
+  while (b < e && out.size() < limit) {
+    const auto c = static_cast<unsigned char>(*b);
+    if (c < 0x80) {
+      out.push_back(char16_t(c));
+      ++b;
+      continue;
+    }
+    const char* t = b;
+    const char32_t d = detail::Utf<char>::Decode(t);
+    if (d == detail::kBadChar || t > e) {
+      out.push_back(u'\uFFFD');
+      ++b;
+      continue;
+    }
+    detail::Utf<char16_t>::Append(out, d);
+    b = t;
+  }
+}
+void AppendLenient(std::u16string& out, const char16_t* b, const char16_t* e, size_t limit) {
+  while (b < e && out.size() < limit) out.push_back(*b++);
+}
+
+// The number of UTF-16 units that [b, e) stands for, ill-formed UTF-8 bytes counting one each.
+size_t Utf16Length(const char* b, const char* e) {
+  size_t n = 0;
+  while (b < e) {
+    const auto c = static_cast<unsigned char>(*b);
+    if (c < 0x80) {
+      ++b;
+      ++n;
+      continue;
+    }
+    const char* t = b;
+    const char32_t d = detail::Utf<char>::Decode(t);
+    if (d == detail::kBadChar || t > e) {
+      ++b;
+      ++n;
+      continue;
+    }
+    n += d >= 0x10000 ? 2 : 1;
+    b = t;
+  }
+  return n;
+}
+size_t Utf16Length(const char16_t* b, const char16_t* e) { return size_t(e - b); }
+
+// Line, column and source line of a failure at offset in text.
+template <class Unit>
+ParseError Locate(const Failure& f, std::basic_string_view<Unit> text) {
+  ParseError error;
+  error.code = f.code;
+  error.description = u"";
+  for (const char* c = Describe(f.code); *c != 0; ++c) error.description.push_back(char16_t(*c));
+  if (!f.detail.empty()) {
+    error.description += u": ";
+    if (f.detail.front() == u'"') {
+      error.description += f.detail;
+    } else {
+      error.description += u'"';
+      error.description += f.detail;
+      error.description += u'"';
+    }
+  }
+  const size_t offset = std::min(f.offset, text.size());
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == Unit('\n')) {
+      ++line;
+      lineStart = i + 1;
+    } else if (text[i] == Unit('\r')) {
+      if (i + 1 < text.size() && text[i + 1] == Unit('\n')) ++i;
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  lineStart = std::min(lineStart, offset);
+  size_t lineEnd = offset;
+  while (lineEnd < text.size() && text[lineEnd] != Unit('\n') && text[lineEnd] != Unit('\r')) ++lineEnd;
+  error.line = line;
+  error.column = Utf16Length(text.data() + lineStart, text.data() + offset) + 1;
+  AppendLenient(error.sourceText, text.data() + lineStart, text.data() + lineEnd, ParseError::kSourceTextLimit);
+  return error;
+}
+
+ParseResult Failed(ParseError error) {
+  ParseResult result;
+  result.error = std::move(error);
+  return result;
+}
+
+bool IsSingleByte(Encoding e) {
+  return e == Encoding::Latin1 || e == Encoding::Ascii || e == Encoding::Windows1252;
+}
+
+}  // namespace
+
+ParseResult Parse(std::string bytes, const ParseOptions& options) {
+  if (bytes.size() > kMaxDocumentBytes) {
+    ParseError error;
+    error.code = ErrorCode::DocumentTooLarge;
+    for (const char* c = Describe(error.code); *c != 0; ++c) error.description.push_back(char16_t(*c));
+    return Failed(std::move(error));
+  }
+  auto document = std::make_unique<Document>();
+  const detail::ByteOrderMark bom = detail::DetectByteOrderMark(bytes);
+
+  if (bom.length != 0 && bom.encoding != Encoding::Utf8) {
+    const std::string_view body = std::string_view(bytes).substr(bom.length);
+    const bool odd = body.size() % 2 != 0;
+    size_t units;
+    auto source = detail::Utf16FromBytes(body, bom.encoding == Encoding::Utf16BE, &units);
+    const char16_t* data = source.get();
+    DomBuilder::SetUtf16Source(*document, std::move(source), units);
+    std::string().swap(bytes);
+    const std::u16string_view text(data, units);
+    if (odd) return Failed(Locate(Failure{ErrorCode::InvalidBytes, text.size(), {}}, text));
+    try {
+      detail::DocumentParser<char16_t> parser(data, data + units, bom.encoding, *document, options);
+      parser.Run();
+    } catch (const Failure& f) {
+      return Failed(Locate(f, text));
+    }
+    return ParseResult{std::move(document), std::nullopt};
+  }
+
+  const std::string_view body = std::string_view(bytes).substr(bom.length);
+  Encoding encoding = Encoding::Utf8;
+  if (const auto named = detail::EncodingFromName(detail::FindDeclaredEncoding(body));
+      named && bom.length == 0 && IsSingleByte(*named))
+    encoding = *named;
+  // Other names (unknown ones, or UTF-16 without its mark) are reported at the declaration.
+
+  std::string& source = DomBuilder::Utf8Source(*document);
+  size_t start = bom.length;
+  if (encoding == Encoding::Latin1 || encoding == Encoding::Windows1252) {
+    const size_t bad = detail::TranscodeToUtf8(body, encoding, source);
+    if (bad != std::string::npos) return Failed(Locate(Failure{ErrorCode::InvalidBytes, bad, {}}, body));
+    std::string().swap(bytes);
+    start = 0;
+  } else {
+    if (encoding == Encoding::Ascii)
+      for (size_t i = 0; i < body.size(); ++i)
+        if (static_cast<unsigned char>(body[i]) >= 0x80)
+          return Failed(Locate(Failure{ErrorCode::InvalidBytes, i, {}}, body));
+    source = std::move(bytes);
+  }
+  const std::string_view text = std::string_view(source).substr(start);
+  try {
+    detail::DocumentParser<char> parser(text.data(), text.data() + text.size(), encoding, *document, options);
+    parser.Run();
+  } catch (const Failure& f) {
+    return Failed(Locate(f, text));
+  }
+  return ParseResult{std::move(document), std::nullopt};
+}
+
+}  // namespace xml

@@ -1,0 +1,38 @@
+// XML 1.0 (fifth edition) with Namespaces in XML 1.0: a non-validating parser that builds
+// the DOM of Dom.h in one pass. The internal DTD subset is parsed and checked; internal
+// entities are expanded within limits; nothing outside the given bytes is ever read.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "xml/Dom.h"
+#include "xml/ParseError.h"
+
+namespace xml {
+
+struct ParseOptions {
+  // XML requires one root element. Off, a document holding no element at all (only white
+  // space, declarations, comments, processing instructions) parses to a document without one.
+  bool requireRootElement = true;
+  // Entities open inside one another at most.
+  size_t maxEntityDepth = 32;
+  // Replacement text that references may bring in, in code units, over the whole parse:
+  // this many plus entityExpansionFactor times the document's own length.
+  size_t entityExpansionBase = size_t(1) << 22;
+  size_t entityExpansionFactor = 4;
+};
+
+struct ParseResult {
+  std::unique_ptr<Document> document;  // null on failure
+  std::optional<ParseError> error;     // set on failure
+};
+
+// Parses a whole document given as the bytes of a file. The encoding follows the byte-order
+// mark (UTF-16 in either order; a UTF-8 mark is skipped), else the XML declaration, else
+// UTF-8. Supported: UTF-8, UTF-16, ISO-8859-1, US-ASCII, windows-1252.
+ParseResult Parse(std::string bytes, const ParseOptions& options = {});
+
+}  // namespace xml

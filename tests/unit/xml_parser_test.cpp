@@ -1,0 +1,331 @@
+// The parser's verdicts: well-formedness, namespaces, the internal subset and entities,
+// encodings, and where an error is reported.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "xml/Parser.h"
+
+namespace {
+
+using xml::ErrorCode;
+
+struct VerdictCase {
+  const char* name;
+  std::string xml;
+  std::optional<ErrorCode> error;  // nullopt: the document is accepted
+};
+
+// All bytes of a literal, zero bytes included.
+template <size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+std::string PrintCase(const testing::TestParamInfo<VerdictCase>& info) { return info.param.name; }
+
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 0x80 ? char(c) : '?');
+  return out;
+}
+
+void ExpectVerdict(const VerdictCase& c) {
+  const xml::ParseResult r = xml::Parse(c.xml);
+  if (!c.error) {
+    EXPECT_NE(r.document, nullptr) << Narrow(r.error->description) << " at line " << r.error->line;
+    return;
+  }
+  ASSERT_EQ(r.document, nullptr);
+  ASSERT_TRUE(r.error.has_value());
+  EXPECT_EQ(r.error->code, *c.error) << Narrow(r.error->description);
+  EXPECT_FALSE(r.error->description.empty());
+}
+
+// One verdict per row: accepted, or rejected for the expected reason.
+class Verdicts : public testing::TestWithParam<VerdictCase> {};
+TEST_P(Verdicts, Expected) { ExpectVerdict(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    XmlWellFormedness, Verdicts,
+    testing::Values(
+        VerdictCase{"OneEmptyElement", "<a/>", std::nullopt},
+        VerdictCase{"DeclarationWithAllParts", "<?xml version='1.0' encoding='utf-8' standalone='no' ?><a/>", std::nullopt},
+        VerdictCase{"DeclarationWithoutVersion", "<?xml encoding='UTF-8'?><a/>", ErrorCode::BadXmlDeclaration},
+        VerdictCase{"DeclarationPartsOutOfOrder", "<?xml version='1.0' standalone='no' encoding='UTF-8'?><a/>", ErrorCode::BadXmlDeclaration},
+        VerdictCase{"DeclarationPartsWithoutSpace", "<?xml version='1.0'encoding='UTF-8'?><a/>", ErrorCode::BadXmlDeclaration},
+        VerdictCase{"VersionNotOnePointSomething", "<?xml version='2.0'?><a/>", ErrorCode::BadXmlDeclaration},
+        VerdictCase{"VersionOnePointOneReadAsOnePointZero", "<?xml version='1.1'?><a/>", std::nullopt},
+        VerdictCase{"StandaloneNeitherYesNorNo", "<?xml version='1.0' standalone='true'?><a/>", ErrorCode::BadXmlDeclaration},
+        VerdictCase{"DeclarationAfterWhiteSpace", " <?xml version='1.0'?><a/>", ErrorCode::MisplacedXmlDeclaration},
+        VerdictCase{"DeclarationInContent", "<a><?xml version='1.0'?></a>", ErrorCode::MisplacedXmlDeclaration},
+        VerdictCase{"ReservedTargetInOtherCase", "<a><?XmL x?></a>", ErrorCode::BadProcessingInstruction},
+        VerdictCase{"TargetThatOnlyStartsWithXml", "<?xml-stylesheet href='s.xsl'?><a/>", std::nullopt},
+        VerdictCase{"TargetFollowedByNonSpace", "<a><?pi+x?></a>", ErrorCode::BadProcessingInstruction},
+        VerdictCase{"CommentWithDoubleHyphen", "<a><!-- x -- y --></a>", ErrorCode::DoubleHyphenInComment},
+        VerdictCase{"CommentEndingInThreeHyphens", "<a><!-- x ---></a>", ErrorCode::DoubleHyphenInComment},
+        VerdictCase{"UnterminatedComment", "<a><!-- x </a>", ErrorCode::UnexpectedEnd},
+        VerdictCase{"CDataEndInText", "<a>x]]>y</a>", ErrorCode::CDataEndInText},
+        VerdictCase{"BracketsWithoutCDataEnd", "<a>]] ]>]</a>", std::nullopt},
+        VerdictCase{"CDataEndEscaped", "<a>]]&gt;</a>", std::nullopt},
+        VerdictCase{"LessThanInAttribute", "<a b='<'/>", ErrorCode::LessThanInAttribute},
+        VerdictCase{"AmpersandWithoutName", "<a>& b</a>", ErrorCode::BadEntityReference},
+        VerdictCase{"ReferenceWithoutSemicolon", "<a>&amp b</a>", ErrorCode::BadEntityReference},
+        VerdictCase{"DuplicateAttribute", "<a b='1' c='2' b='3'/>", ErrorCode::DuplicateAttribute},
+        VerdictCase{"AttributesWithoutSpace", "<a b='1'c='2'/>", ErrorCode::SpaceExpectedBeforeAttribute},
+        VerdictCase{"UnquotedAttribute", "<a b=1/>", ErrorCode::QuoteExpected},
+        VerdictCase{"AttributeWithoutValue", "<a b/>", ErrorCode::EqualsExpected},
+        VerdictCase{"CharRefToNul", "<a>&#0;</a>", ErrorCode::IllegalCharacterReference},
+        VerdictCase{"CharRefToSurrogate", "<a>&#xD800;</a>", ErrorCode::IllegalCharacterReference},
+        VerdictCase{"CharRefToNonCharacter", "<a>&#xFFFE;</a>", ErrorCode::IllegalCharacterReference},
+        VerdictCase{"CharRefBeyondUnicode", "<a>&#99999999999999999999;</a>", ErrorCode::IllegalCharacterReference},
+        VerdictCase{"CharRefWithUpperX", "<a>&#X41;</a>", ErrorCode::BadCharacterReference},
+        VerdictCase{"CharRefToSupplementary", "<a>&#x10FFFF;&#65536;</a>", std::nullopt},
+        VerdictCase{"ControlCharacterInText", "<a>\x01</a>", ErrorCode::InvalidChar},
+        VerdictCase{"NulInText", Bytes("<a>\0</a>"), ErrorCode::InvalidChar},
+        VerdictCase{"NonCharacterInText", "<a>\xEF\xBF\xBF</a>", ErrorCode::InvalidChar},
+        VerdictCase{"SecondTopLevelElement", "<a/><b/>", ErrorCode::MultipleRootElements},
+        VerdictCase{"TextBeforeRoot", "x<a/>", ErrorCode::TextOutsideRoot},
+        VerdictCase{"TextAfterRoot", "<a/>\nx", ErrorCode::TextOutsideRoot},
+        VerdictCase{"ReferenceAfterRoot", "<a/>&#32;", ErrorCode::ReferenceOutsideRoot},
+        VerdictCase{"CDataBeforeRoot", "<![CDATA[x]]><a/>", ErrorCode::CDataOutsideRoot},
+        VerdictCase{"MiscAroundRoot", "<!--c--> <?p d?>\n<a/>\t<!--d--><?q?>\r\n", std::nullopt},
+        VerdictCase{"NoElementAtAll", "<?xml version='1.0'?><!--c-->", ErrorCode::NoRootElement},
+        VerdictCase{"EmptyInput", "", ErrorCode::NoRootElement},
+        VerdictCase{"UnclosedElement", "<a><b></b>", ErrorCode::UnclosedElement},
+        VerdictCase{"EndTagOfAnotherName", "<a></b>", ErrorCode::EndTagMismatch},
+        VerdictCase{"EndTagAfterRoot", "<a/></a>", ErrorCode::EndTagWithoutStart},
+        VerdictCase{"EndTagWithSpace", "<a></a \n>", std::nullopt},
+        VerdictCase{"NameStartingWithDigit", "<1a/>", ErrorCode::NameExpected},
+        VerdictCase{"FifthEditionNameCharacters", "<\xE2\x82\xAC\xCC\x80\xC2\xB7/>", std::nullopt},
+        VerdictCase{"MarkupStartUnknown", "<a><!foo></a>", ErrorCode::BadMarkup},
+        VerdictCase{"DoctypeAfterRoot", "<a/><!DOCTYPE a>", ErrorCode::MisplacedDoctype},
+        VerdictCase{"TwoDoctypes", "<!DOCTYPE a><!DOCTYPE a><a/>", ErrorCode::MisplacedDoctype},
+        VerdictCase{"DoctypeWithExternalId", "<!DOCTYPE a PUBLIC '-//Q//DTD A//EN' 'a.dtd'><a/>", std::nullopt},
+        VerdictCase{"DoctypePublicWithoutSystem", "<!DOCTYPE a PUBLIC '-//Q//A'><a/>", ErrorCode::QuoteExpected}),
+    PrintCase);
+
+INSTANTIATE_TEST_SUITE_P(
+    XmlNamespaces, Verdicts,
+    testing::Values(
+        VerdictCase{"UndeclaredElementPrefix", "<p:a/>", ErrorCode::UndeclaredPrefix},
+        VerdictCase{"UndeclaredAttributePrefix", "<a p:b='1'/>", ErrorCode::UndeclaredPrefix},
+        VerdictCase{"PrefixOutOfScope", "<a><b xmlns:p='urn:p'/><p:c/></a>", ErrorCode::UndeclaredPrefix},
+        VerdictCase{"PrefixDeclaredOnSameElement", "<p:a xmlns:p='urn:p' p:b='1'/>", std::nullopt},
+        VerdictCase{"SameLocalNameInTwoNamespaces", "<a xmlns:p='urn:p' xmlns:q='urn:q' p:b='1' q:b='2'/>", std::nullopt},
+        VerdictCase{"SameNamespaceTwoPrefixes", "<a xmlns:p='urn:u' xmlns:q='urn:u' p:b='1' q:b='2'/>", ErrorCode::DuplicateExpandedAttribute},
+        VerdictCase{"PrefixDeclaredTwice", "<a xmlns:p='urn:u' xmlns:p='urn:v'/>", ErrorCode::DuplicateAttribute},
+        VerdictCase{"XmlPrefixNeedsNoDeclaration", "<a xml:lang='en'/>", std::nullopt},
+        VerdictCase{"XmlPrefixWithItsOwnName", "<a xmlns:xml='http://www.w3.org/XML/1998/namespace'/>", std::nullopt},
+        VerdictCase{"XmlPrefixRebound", "<a xmlns:xml='urn:other'/>", ErrorCode::ReservedPrefix},
+        VerdictCase{"XmlNamespaceOnOtherPrefix", "<a xmlns:p='http://www.w3.org/XML/1998/namespace'/>", ErrorCode::ReservedPrefix},
+        VerdictCase{"XmlnsPrefixDeclared", "<a xmlns:xmlns='urn:x'/>", ErrorCode::ReservedPrefix},
+        VerdictCase{"XmlnsNamespaceAsDefault", "<a xmlns='http://www.w3.org/2000/xmlns/'/>", ErrorCode::ReservedPrefix},
+        VerdictCase{"XmlnsPrefixOnElement", "<xmlns:a/>", ErrorCode::ReservedPrefix},
+        VerdictCase{"PrefixUndeclared", "<a xmlns:p=''/>", ErrorCode::EmptyPrefixBinding},
+        VerdictCase{"DefaultNamespaceUndeclared", "<a xmlns='urn:a'><b xmlns=''/></a>", std::nullopt},
+        VerdictCase{"TwoColonsInName", "<a:b:c xmlns:a='urn:a'/>", ErrorCode::BadQualifiedName},
+        VerdictCase{"LeadingColon", "<:a/>", ErrorCode::BadQualifiedName},
+        VerdictCase{"TrailingColonInAttribute", "<a b:='1'/>", ErrorCode::BadQualifiedName},
+        VerdictCase{"LocalPartStartingWithDigit", "<p:1 xmlns:p='urn:p'/>", ErrorCode::BadQualifiedName},
+        VerdictCase{"ColonInTarget", "<a><?p:q x?></a>", ErrorCode::ColonInName},
+        VerdictCase{"ColonInEntityName", "<!DOCTYPE a [<!ENTITY a:b 'x'>]><a/>", ErrorCode::ColonInName},
+        VerdictCase{"NamespaceNameFromEntity", "<!DOCTYPE p:a [<!ENTITY u 'urn:x'>]><p:a xmlns:p='&u;'/>", std::nullopt},
+        VerdictCase{"PrefixDeclaredByDtdDefault", "<!DOCTYPE p:a [<!ATTLIST p:a xmlns:p CDATA 'urn:x'>]><p:a/>", std::nullopt},
+        VerdictCase{"DtdDefaultWithUndeclaredPrefix", "<!DOCTYPE a [<!ATTLIST a q:b CDATA 'v'>]><a/>", ErrorCode::UndeclaredPrefix}),
+    PrintCase);
+
+std::string BillionLaughs() {
+  std::string dtd = "<!DOCTYPE a [<!ENTITY l0 'lol'>";
+  for (int i = 1; i < 10; ++i) {
+    dtd += "<!ENTITY l" + std::to_string(i) + " '";
+    for (int k = 0; k < 10; ++k) dtd += "&l" + std::to_string(i - 1) + ";";
+    dtd += "'>";
+  }
+  return dtd + "]><a>&l9;</a>";
+}
+
+std::string OneBigEntityManyTimes() {
+  std::string doc = "<!DOCTYPE a [<!ENTITY e '" + std::string(100000, 'x') + "'>]><a>";
+  for (int i = 0; i < 200; ++i) doc += "&e;";
+  return doc + "</a>";
+}
+
+std::string EntityChain(int depth) {
+  std::string doc = "<!DOCTYPE a [<!ENTITY e0 'x'>";
+  for (int i = 1; i <= depth; ++i)
+    doc += "<!ENTITY e" + std::to_string(i) + " '&e" + std::to_string(i - 1) + ";'>";
+  return doc + "]><a>&e" + std::to_string(depth) + ";</a>";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XmlDtdAndEntities, Verdicts,
+    testing::Values(
+        VerdictCase{"UndeclaredEntity", "<a>&e;</a>", ErrorCode::UndeclaredEntity},
+        VerdictCase{"UndeclaredEntityInAttribute", "<a b='&e;'/>", ErrorCode::UndeclaredEntity},
+        VerdictCase{"UndeclaredEntityWithExternalSubsetIsSkipped", "<!DOCTYPE a SYSTEM 'a.dtd'><a>&e;</a>", std::nullopt},
+        VerdictCase{"UndeclaredEntityInStandaloneDocument", "<?xml version='1.0' standalone='yes'?><!DOCTYPE a SYSTEM 'a.dtd'><a>&e;</a>", ErrorCode::UndeclaredEntity},
+        VerdictCase{"EntitiesReferringToEachOther", "<!DOCTYPE a [<!ENTITY e '&f;'><!ENTITY f '&e;'>]><a>&e;</a>", ErrorCode::RecursiveEntity},
+        VerdictCase{"EntityReferringToItselfInAttribute", "<!DOCTYPE a [<!ENTITY e 'x&e;'>]><a b='&e;'/>", ErrorCode::RecursiveEntity},
+        VerdictCase{"ExternalEntityInContentIsNotRead", "<!DOCTYPE a [<!ENTITY e SYSTEM '/etc/passwd'>]><a>&e;</a>", std::nullopt},
+        VerdictCase{"ExternalEntityInAttribute", "<!DOCTYPE a [<!ENTITY e SYSTEM 'e.xml'>]><a b='&e;'/>", ErrorCode::ExternalEntityInAttribute},
+        VerdictCase{"UnparsedEntityInContent", "<!DOCTYPE a [<!NOTATION n SYSTEM 'n'><!ENTITY e SYSTEM 'e' NDATA n>]><a>&e;</a>", ErrorCode::UnparsedEntityReference},
+        VerdictCase{"LessThanThroughEntityInAttribute", "<!DOCTYPE a [<!ENTITY e '&#60;'>]><a b='&e;'/>", ErrorCode::LessThanInAttribute},
+        VerdictCase{"EscapedLessThanThroughEntityInAttribute", "<!DOCTYPE a [<!ENTITY e '&#38;#60;'>]><a b='&e;'/>", std::nullopt},
+        VerdictCase{"ElementClosedOutsideItsEntity", "<!DOCTYPE a [<!ENTITY e '<b>'>]><a>&e;</b></a>", ErrorCode::EntityNotBalanced},
+        VerdictCase{"EntityClosingAnOuterElement", "<!DOCTYPE a [<!ENTITY e '</a>'>]><a>&e;", ErrorCode::EntityNotBalanced},
+        VerdictCase{"MarkupCutByEntityEnd", "<!DOCTYPE a [<!ENTITY e '<b'>]><a>&e;/></a>", ErrorCode::UnexpectedEnd},
+        VerdictCase{"ParameterEntityInsideDeclaration", "<!DOCTYPE a [<!ENTITY % p 'CDATA'><!ATTLIST a b %p; #IMPLIED>]><a/>", ErrorCode::ParameterEntityInDeclaration},
+        VerdictCase{"ParameterEntityInEntityValue", "<!DOCTYPE a [<!ENTITY % p 'x'><!ENTITY e '%p;'>]><a/>", ErrorCode::ParameterEntityInDeclaration},
+        VerdictCase{"ParameterEntityBetweenDeclarations", "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"x\">'>%p;]><a>&e;</a>", std::nullopt},
+        VerdictCase{"UndeclaredParameterEntity", "<!DOCTYPE a [%p;]><a/>", std::nullopt},
+        VerdictCase{"ConditionalSection", "<!DOCTYPE a [<![INCLUDE[<!ELEMENT a ANY>]]>]><a/>", ErrorCode::ConditionalSectionInInternalSubset},
+        VerdictCase{"ContentModelMixingSeparators", "<!DOCTYPE a [<!ELEMENT a (b,c|d)>]><a/>", ErrorCode::BadDeclaration},
+        VerdictCase{"MixedContentWithoutStar", "<!DOCTYPE a [<!ELEMENT a (#PCDATA|b)>]><a/>", ErrorCode::BadDeclaration},
+        VerdictCase{"NestedContentModel", "<!DOCTYPE a [<!ELEMENT a ((b|c)*,(d,e?)+)?><!ELEMENT b (#PCDATA|c)*>]><a/>", std::nullopt},
+        VerdictCase{"AttributeListOfEveryType", "<!DOCTYPE a [<!NOTATION n PUBLIC 'n'><!ATTLIST a b CDATA #IMPLIED c ID #REQUIRED d (x|y) 'x' e NOTATION (n) #FIXED 'n' f NMTOKENS ' a  b '>]><a c='i'/>", std::nullopt},
+        VerdictCase{"AttributeDefaultWithLessThan", "<!DOCTYPE a [<!ATTLIST a b CDATA '<'>]><a/>", ErrorCode::LessThanInAttribute},
+        VerdictCase{"EntityDeclarationWithoutSpace", "<!DOCTYPE a [<!ENTITYe 'x'>]><a/>", ErrorCode::BadDeclaration},
+        VerdictCase{"BillionLaughs", BillionLaughs(), ErrorCode::EntityLimitExceeded},
+        VerdictCase{"OneBigEntityManyTimes", OneBigEntityManyTimes(), ErrorCode::EntityLimitExceeded},
+        VerdictCase{"EntitiesNestedWithinTheLimit", EntityChain(30), std::nullopt},
+        VerdictCase{"EntitiesNestedTooDeep", EntityChain(40), ErrorCode::EntityLimitExceeded}),
+    PrintCase);
+
+struct EncodingCase {
+  const char* name;
+  std::string bytes;
+  std::optional<ErrorCode> error;
+  std::u16string rootText;  // the root's first text, when accepted
+};
+
+std::string PrintEncoding(const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; }
+
+// UTF-16 bytes of ASCII text, with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) {
+    if (bigEndian) out.push_back('\0');
+    out.push_back(c);
+    if (!bigEndian) out.push_back('\0');
+  }
+  return out;
+}
+
+class Encodings : public testing::TestWithParam<EncodingCase> {};
+TEST_P(Encodings, ReadAsDeclared) {
+  const EncodingCase& c = GetParam();
+  const xml::ParseResult r = xml::Parse(c.bytes);
+  if (c.error) {
+    ASSERT_EQ(r.document, nullptr);
+    EXPECT_EQ(r.error->code, *c.error) << Narrow(r.error->description);
+    return;
+  }
+  ASSERT_NE(r.document, nullptr) << Narrow(r.error->description);
+  const xml::Element* root = r.document->DocumentElement();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Name(), u"a");
+  const auto* text = xml::AsCharacterData(root->FirstChild());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Value(), c.rootText);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Xml, Encodings,
+    testing::Values(
+        EncodingCase{"Utf8WithoutMark", "<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</a>", std::nullopt, u"\u00E9\u20AC\U0001F600"},
+        EncodingCase{"Utf8MarkSkipped", "\xEF\xBB\xBF<a>x</a>", std::nullopt, u"x"},
+        EncodingCase{"Utf8MarkWithDeclaration", "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?><a>x</a>", std::nullopt, u"x"},
+        EncodingCase{"Utf16LittleEndian", Utf16("<?xml version='1.0' encoding='UTF-16'?><a>x</a>", false), std::nullopt, u"x"},
+        EncodingCase{"Utf16BigEndian", Utf16("<a>x</a>", true), std::nullopt, u"x"},
+        EncodingCase{"Utf16WithNonAscii", Bytes("\xFF\xFE<\0a\0>\0\xE9\0=\xD8\x00\xDE<\0/\0a\0>\0"), std::nullopt, u"\u00E9\U0001F600"},
+        EncodingCase{"Latin1", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9\x85</a>", std::nullopt, u"\u00E9\u0085"},
+        EncodingCase{"Latin1Alias", "<?xml version='1.0' encoding='latin1'?><a>\xFF</a>", std::nullopt, u"\u00FF"},
+        EncodingCase{"Windows1252", "<?xml version='1.0' encoding='windows-1252'?><a>\x80\x93\xE9</a>", std::nullopt, u"\u20AC\u201C\u00E9"},
+        EncodingCase{"UsAscii", "<?xml version='1.0' encoding='US-ASCII'?><a>x</a>", std::nullopt, u"x"},
+        EncodingCase{"NameInOtherCase", "<?xml version='1.0' encoding='uTf-8'?><a>x</a>", std::nullopt, u"x"},
+        EncodingCase{"Windows1252UndefinedByte", "<?xml version='1.0' encoding='windows-1252'?><a>\x81</a>", ErrorCode::InvalidBytes, {}},
+        EncodingCase{"UsAsciiHighByte", "<?xml version='1.0' encoding='US-ASCII'?><a>\xE9</a>", ErrorCode::InvalidBytes, {}},
+        EncodingCase{"UnsupportedName", "<?xml version='1.0' encoding='EBCDIC-US'?><a/>", ErrorCode::UnsupportedEncoding, {}},
+        EncodingCase{"MalformedName", "<?xml version='1.0' encoding='-utf8'?><a/>", ErrorCode::BadXmlDeclaration, {}},
+        EncodingCase{"Utf16DeclaredWithoutMark", "<?xml version='1.0' encoding='UTF-16'?><a/>", ErrorCode::EncodingMismatch, {}},
+        EncodingCase{"Utf8MarkDeclaringLatin1", "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a/>", ErrorCode::EncodingMismatch, {}},
+        EncodingCase{"Utf16MarkDeclaringUtf8", Utf16("<?xml version='1.0' encoding='UTF-8'?><a/>", false), ErrorCode::EncodingMismatch, {}},
+        EncodingCase{"Utf16OddLength", Utf16("<a/>", false) + "x", ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf16UnpairedSurrogate", Bytes("\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0"), ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf8Truncated", "<a>\xE2\x82</a>", ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf8Overlong", "<a>\xC0\xAF</a>", ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf8Surrogate", "<a>\xED\xA0\x80</a>", ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf8BeyondUnicode", "<a>\xF4\x90\x80\x80</a>", ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf8InvalidInName", "<a\xFF/>", ErrorCode::InvalidBytes, {}}),
+    PrintEncoding);
+
+struct PositionCase {
+  const char* name;
+  std::string xml;
+  size_t line;
+  size_t column;
+  std::u16string sourceText;
+};
+
+std::string PrintPosition(const testing::TestParamInfo<PositionCase>& info) { return info.param.name; }
+
+class ErrorPosition : public testing::TestWithParam<PositionCase> {};
+TEST_P(ErrorPosition, LineColumnAndSourceLine) {
+  const PositionCase& c = GetParam();
+  const xml::ParseResult r = xml::Parse(c.xml);
+  ASSERT_TRUE(r.error.has_value());
+  EXPECT_EQ(r.error->line, c.line);
+  EXPECT_EQ(r.error->column, c.column);
+  EXPECT_EQ(r.error->sourceText, c.sourceText);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Xml, ErrorPosition,
+    testing::Values(
+        PositionCase{"FirstLine", "<a></b>", 1, 4, u"<a></b>"},
+        PositionCase{"AfterLineFeeds", "<a>\n\n  <b></c>\n</a>", 3, 6, u"  <b></c>"},
+        PositionCase{"CrLfCountsOnce", "<a>\r\n\r\n<b></c>\r\n</a>", 3, 4, u"<b></c>"},
+        PositionCase{"LoneCarriageReturns", "<a>\r\r<b></c></a>", 3, 4, u"<b></c></a>"},
+        PositionCase{"ColumnInUtf16Units", "<a>\xC3\xA9\xF0\x9F\x98\x80</b>", 1, 7, u"<a>\u00E9\U0001F600</b>"},
+        PositionCase{"InsideEntityReportsTheReference", "<!DOCTYPE a [<!ENTITY e '<b>'>]>\n<a>x&e;</a>", 2, 5, u"<a>x&e;</a>"},
+        PositionCase{"EndOfInput", "<a>\n<b>", 2, 4, u"<b>"},
+        PositionCase{"LongLineCut", "<a>" + std::string(300, 'x') + "</b>", 1, 304,
+                     u"<a>" + std::u16string(xml::ParseError::kSourceTextLimit - 3, u'x')}),
+    PrintPosition);
+
+TEST(XmlParser, DeepNestingNeedsNoStack) {
+  constexpr int kDepth = 200000;
+  std::string doc;
+  for (int i = 0; i < kDepth; ++i) doc += "<a>";
+  doc += "x";
+  for (int i = 0; i < kDepth; ++i) doc += "</a>";
+  const xml::ParseResult r = xml::Parse(doc);
+  ASSERT_NE(r.document, nullptr);
+  int depth = 0;
+  for (const xml::Element* e = r.document->DocumentElement(); e != nullptr; e = xml::AsElement(e->FirstChild()))
+    ++depth;
+  EXPECT_EQ(depth, kDepth);
+}
+
+TEST(XmlParser, ManyAttributesAreCheckedForDuplicates) {
+  std::string doc = "<a xmlns:p='urn:p'";
+  for (int i = 0; i < 5000; ++i) doc += " p:a" + std::to_string(i) + "='v'";
+  const std::string unique = doc + "/>";
+  EXPECT_NE(xml::Parse(unique).document, nullptr);
+  const xml::ParseResult r = xml::Parse(doc + " p:a4321='w'/>");
+  ASSERT_TRUE(r.error.has_value());
+  EXPECT_EQ(r.error->code, ErrorCode::DuplicateAttribute);
+}
+
+TEST(XmlParser, DocumentWithoutElementWhenTheRootIsOptional) {
+  xml::ParseOptions options;
+  options.requireRootElement = false;
+  for (const char* doc : {"", "  \n", "<?xml version='1.0'?>", "<!--c--><?p?>", "\xEF\xBB\xBF"}) {
+    const xml::ParseResult r = xml::Parse(doc, options);
+    ASSERT_NE(r.document, nullptr) << doc;
+    EXPECT_EQ(r.document->DocumentElement(), nullptr) << doc;
+  }
+  EXPECT_FALSE(xml::Parse("<a/>x", options).document) << "the other rules stay";
+}
+
+}  // namespace
