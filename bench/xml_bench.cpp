@@ -26,13 +26,13 @@
 #include "xml/Parser.h"
 
 // Heap bytes in use and their peak while gCounting is set, for the memory figure of this
-// parser (its allocations go through operator new; expat and libxml2 use malloc directly).
+// parser: every operator new (plain, array, aligned, nothrow) is counted at its usable size,
+// malloc's own per-chunk header is not, nor is the stack. The parser allocates only through
+// operator new; expat and libxml2 use malloc directly and are not measured.
 namespace {
 bool gCounting = false;
 size_t gInUse = 0, gPeak = 0;
-}
-void* operator new(size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
+void* Counted(void* p) {
   if (p == nullptr) throw std::bad_alloc();
   if (gCounting) {
     gInUse += malloc_usable_size(p);
@@ -40,11 +40,22 @@ void* operator new(size_t size) {
   }
   return p;
 }
+}  // namespace
+void* operator new(size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
 void operator delete(void* p) noexcept {
   if (p != nullptr && gCounting) gInUse -= malloc_usable_size(p);
   std::free(p);
 }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void* operator new(size_t size, std::align_val_t align) {
+  const size_t a = size_t(align);
+  return Counted(std::aligned_alloc(a, (size + a - 1) / a * a));
+}
+void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { operator delete(p); }
+void* operator new[](size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete[](void* p, std::align_val_t) noexcept { operator delete(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { operator delete(p); }
 void* operator new[](size_t size) { return operator new(size); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete[](void* p, size_t) noexcept { operator delete(p); }
@@ -206,7 +217,8 @@ void Run(benchmark::State& state, const std::string& parser, const std::string& 
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
   if (parser == "quenlith") {
-    // Peak heap of one parse, the input buffer included, against the file's size.
+    // Peak heap of one parse against the file's size: the input buffer (which the document
+    // keeps as its source), the document, its arena and the parser's working memory.
     gInUse = gPeak = 0;
     gCounting = true;
     ParseQuenlith(doc);

@@ -8,21 +8,34 @@ namespace {
 constexpr size_t kMaxBlock = size_t(256) << 10;  // bounds the unused tail of the last block
 }
 
+Arena::~Arena() {
+  while (last_ != nullptr) {
+    Block* previous = last_->previous;
+    ::operator delete(static_cast<void*>(last_));
+    last_ = previous;
+  }
+}
+
+// A block of bytes usable bytes after its header; gives the first usable byte.
+std::byte* Arena::NewBlock(size_t bytes) {
+  auto* block = static_cast<Block*>(::operator new(sizeof(Block) + bytes));
+  block->previous = last_;
+  last_ = block;
+  reserved_ += sizeof(Block) + bytes;
+  return reinterpret_cast<std::byte*>(block + 1);
+}
+
 void* Arena::Grow(size_t size, size_t align) {
   // Oversized requests get a block of their own; the current block stays open for small ones.
-  size_t want = size + align;
+  const size_t want = size + align;
   if (want > nextBlock_ && want > kMaxBlock / 4) {
-    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(want));
-    reserved_ += want;
-    auto p = reinterpret_cast<uintptr_t>(blocks_.back().get());
+    auto p = reinterpret_cast<uintptr_t>(NewBlock(want));
     return reinterpret_cast<void*>((p + align - 1) & ~(uintptr_t(align) - 1));
   }
   size_t blockSize = nextBlock_;
   while (blockSize < want) blockSize *= 2;
   if (nextBlock_ < kMaxBlock) nextBlock_ *= 2;
-  blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
-  reserved_ += blockSize;
-  cur_ = blocks_.back().get();
+  cur_ = NewBlock(blockSize);
   end_ = cur_ + blockSize;
   return Allocate(size, align);
 }

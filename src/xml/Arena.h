@@ -4,21 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace xml::detail {
 
 class Arena {
  public:
-  // initial: a first block that the owner provides (may be null); later blocks are
-  // allocated, doubling in size up to a cap.
-  Arena(std::byte* initial, size_t initialSize) : cur_(initial), end_(initial + initialSize) {}
+  Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
+  ~Arena();
 
   void* Allocate(size_t size, size_t align) {
     auto p = reinterpret_cast<uintptr_t>(cur_);
@@ -44,14 +41,22 @@ class Arena {
     return out;
   }
 
-  // Sets the size of the next block, as a hint of what is to come.
-  void Expect(size_t bytes) { nextBlock_ = bytes < 256 ? 256 : bytes; }
+  // Sets the size of the next block, as a hint of what is to come. Nothing is allocated
+  // before the first request, so a hint given up front sizes the first block.
+  void Expect(size_t bytes) { nextBlock_ = bytes < kMinBlock ? kMinBlock : bytes; }
   size_t BytesReserved() const noexcept { return reserved_; }
 
  private:
-  void* Grow(size_t size, size_t align);
+  // Blocks are chained through a header at their start.
+  struct Block {
+    Block* previous;
+  };
+  static constexpr size_t kMinBlock = 256;
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  void* Grow(size_t size, size_t align);
+  std::byte* NewBlock(size_t bytes);
+
+  Block* last_ = nullptr;
   std::byte* cur_ = nullptr;
   std::byte* end_ = nullptr;
   size_t nextBlock_ = 4096;

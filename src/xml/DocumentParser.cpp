@@ -26,9 +26,9 @@ DocumentParser<Unit>::DocumentParser(const Unit* begin, const Unit* last, Encodi
       encoding_(encoding),
       namespaces_(DomBuilder::ArenaOf(document)),
       tail_(DomBuilder::FirstChildField(document)) {
-  frames_.reserve(16);
-  // About what a document needs beyond its source; later blocks double.
-  DomBuilder::ArenaOf(document).Expect(std::clamp<size_t>(size_t(last - begin) * sizeof(Unit), 1024, 256 << 10));
+  // The first block: about what the nodes and names of a document this long take (twice
+  // its units; names, interned, weigh most in a small one). Later blocks double.
+  DomBuilder::ArenaOf(document).Expect(std::min<size_t>(size_t(last - begin) * 2 + 64, 256 << 10));
 }
 
 template <class Unit>

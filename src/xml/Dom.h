@@ -66,27 +66,35 @@ class ProcessingInstruction : public Node {
 };
 
 namespace detail {
-// An element's name, shared by all elements of the same qualified name and namespace.
+// An element's name, shared by all elements of the same qualified name and namespace. The
+// qualified name's UTF-16 units follow the record in the same allocation.
 struct ElementName {
-  std::u16string_view qualified;
-  std::u16string_view namespaceUri;
-  uint32_t prefixSize = 0;  // 0 without prefix, else the length before the colon
+  const std::u16string_view* namespaceUri;  // null for no namespace
+  uint32_t size;        // of the qualified name, in units
+  uint32_t prefixSize;  // 0 without prefix, else the length before the colon
+  std::u16string_view Qualified() const noexcept {
+    return {reinterpret_cast<const char16_t*>(this + 1), size};
+  }
 };
+static_assert(sizeof(ElementName) % alignof(char16_t) == 0);
 }  // namespace detail
 
 class Element : public Node {
  public:
   // The qualified name as written, prefix included.
-  std::u16string_view Name() const noexcept { return NameRecord()->qualified; }
+  std::u16string_view Name() const noexcept { return NameRecord()->Qualified(); }
   std::u16string_view LocalName() const noexcept {
     const auto* n = NameRecord();
-    return n->prefixSize ? n->qualified.substr(n->prefixSize + 1) : n->qualified;
+    return n->prefixSize ? n->Qualified().substr(n->prefixSize + 1) : n->Qualified();
   }
   std::u16string_view Prefix() const noexcept {
-    return NameRecord()->qualified.substr(0, NameRecord()->prefixSize);
+    return NameRecord()->Qualified().substr(0, NameRecord()->prefixSize);
   }
   // Empty when the element is in no namespace.
-  std::u16string_view NamespaceURI() const noexcept { return NameRecord()->namespaceUri; }
+  std::u16string_view NamespaceURI() const noexcept {
+    const auto* uri = NameRecord()->namespaceUri;
+    return uri != nullptr ? *uri : std::u16string_view();
+  }
 
   // True when the element has at least one child node after white-space runs are dropped.
   bool HasChildNodes() const noexcept { return firstChild_ != nullptr; }
@@ -116,9 +124,8 @@ class Document {
   size_t MemoryUsed() const noexcept;
 
  private:
-  // The arena's first block, so that a small document needs no allocation of its own.
-  alignas(16) std::byte initialBlock_[2048];
-  detail::Arena arena_{initialBlock_, sizeof initialBlock_};
+  // Nodes, names and normalized character data; its first block is sized from the input.
+  detail::Arena arena_;
   std::string utf8Source_;
   std::unique_ptr<char16_t[]> utf16Source_;
   size_t utf16Size_ = 0;

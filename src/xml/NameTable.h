@@ -21,16 +21,23 @@ inline uint64_t HashUnits(const Unit* p, size_t n) {
   const auto* b = reinterpret_cast<const unsigned char*>(p);
   size_t bytes = n * sizeof(Unit);
   uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes;
-  while (bytes >= 8) {
-    uint64_t w;
-    std::memcpy(&w, b, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-    b += 8;
-    bytes -= 8;
+  const auto load = [](const unsigned char* q, size_t k) {
+    uint64_t w = 0;
+    std::memcpy(&w, q, k);
+    return w;
+  };
+  uint64_t w;
+  if (bytes >= 8) {
+    for (; bytes > 8; b += 8, bytes -= 8) {
+      h = (h ^ load(b, 8)) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    w = load(b + bytes - 8, 8);  // the last eight bytes, overlapping the ones before
+  } else if (bytes >= 4) {
+    w = load(b, 4) | load(b + bytes - 4, 4) << 32;
+  } else {
+    w = bytes == 0 ? 0 : uint64_t(b[0]) | uint64_t(b[bytes / 2]) << 8 | uint64_t(b[bytes - 1]) << 16;
   }
-  uint64_t w = 0;
-  for (size_t i = 0; i < bytes; ++i) w |= uint64_t(b[i]) << (8 * i);
   h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 29);
 }
@@ -48,38 +55,54 @@ class NameTable {
   // the namespace ns (null for none; compared by address, so it must be interned).
   const ElementName* Find(View qname, const std::u16string_view* ns, Arena& arena) {
     const uint64_t h = HashUnits(qname.data(), qname.size()) ^ reinterpret_cast<uintptr_t>(ns);
+    const auto tag = uint32_t(h);
     size_t mask = capacity_ - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
+    size_t i = h & mask;
+    for (;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.record == nullptr) break;
-      if (slot.hash == h && slot.ns == ns && slot.keySize == qname.size() &&
+      if (slot.tag == tag && slot.keySize == qname.size() && slot.record->namespaceUri == ns &&
           std::memcmp(slot.key, qname.data(), qname.size() * sizeof(Unit)) == 0)
         return slot.record;
     }
     const ElementName* record = Make(qname, ns, arena);
-    if (++count_ * 2 > capacity_) Grow();
-    mask = capacity_ - 1;
-    size_t i = h & mask;
-    while (slots_[i].record != nullptr) i = (i + 1) & mask;
-    slots_[i] = Slot{h, qname.data(), ns, record, qname.size()};
+    if (++count_ * 2 > capacity_) {
+      Grow();
+      mask = capacity_ - 1;
+      i = h & mask;
+      while (slots_[i].record != nullptr) i = (i + 1) & mask;
+    }
+    slots_[i] = Slot{qname.data(), record, uint32_t(qname.size()), tag};
     return record;
   }
 
  private:
   struct Slot {
-    uint64_t hash = 0;
     const Unit* key = nullptr;
-    const std::u16string_view* ns = nullptr;
     const ElementName* record = nullptr;
-    size_t keySize = 0;
+    uint32_t keySize = 0;
+    uint32_t tag = 0;  // low half of the hash: the slot's place, checked before the key
   };
 
   static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena) {
-    // UTF-16 never needs more units than UTF-8 has bytes; the arena's spare tail is not reused.
-    auto* wide = static_cast<char16_t*>(arena.Allocate((qname.size() + 1) * sizeof(char16_t), alignof(char16_t)));
+    // The record, then the name's units: UTF-16 never needs more units than UTF-8 has bytes.
+    void* block = arena.Allocate(sizeof(ElementName) + qname.size() * sizeof(char16_t), alignof(ElementName));
+    auto* record = ::new (block) ElementName{ns, 0, 0};
+    auto* wide = reinterpret_cast<char16_t*>(record + 1);
     size_t n = 0;
     uint32_t prefix = 0;
-    if constexpr (sizeof(Unit) == 2) {
+    unsigned high = 0;
+    if constexpr (sizeof(Unit) == 1) {
+      // ASCII names, the common case, widen unit by unit in a loop the compiler vectorizes.
+      for (size_t i = 0; i < qname.size(); ++i) {
+        const auto b = static_cast<unsigned char>(qname[i]);
+        wide[i] = char16_t(b);
+        high |= b;
+      }
+    }
+    if (sizeof(Unit) == 1 && high < 0x80) {
+      n = qname.size();
+    } else if constexpr (sizeof(Unit) == 2) {
       for (Unit c : qname) wide[n++] = c;
     } else {
       for (size_t i = 0; i < qname.size();) {
@@ -100,15 +123,12 @@ class NameTable {
         }
       }
     }
-    wide[n] = 0;
     for (size_t i = 0; i < n; ++i)
       if (wide[i] == u':') {
         prefix = uint32_t(i);
         break;
       }
-    auto* record = arena.New<ElementName>();
-    record->qualified = std::u16string_view(wide, n);
-    if (ns != nullptr) record->namespaceUri = *ns;
+    record->size = uint32_t(n);
     record->prefixSize = prefix;
     return record;
   }
@@ -119,7 +139,7 @@ class NameTable {
     for (size_t k = 0; k < capacity_; ++k) {
       const Slot& s = slots_[k];
       if (s.record == nullptr) continue;
-      size_t i = s.hash & mask;
+      size_t i = s.tag & mask;
       while (bigger[i].record != nullptr) i = (i + 1) & mask;
       bigger[i] = s;
     }
@@ -129,7 +149,7 @@ class NameTable {
   }
 
   // A small table in place, for documents with few distinct names; then one on the heap.
-  static constexpr size_t kInlineSlots = 32;
+  static constexpr size_t kInlineSlots = 16;
   Slot inline_[kInlineSlots] = {};
   std::vector<Slot> heap_;
   Slot* slots_ = inline_;
