@@ -7,7 +7,9 @@ std::u16string ApplicationTitle(std::u16string_view exePath, LowerCaseFn toLower
   std::u16string_view name = slash == std::u16string_view::npos ? exePath : exePath.substr(slash + 1);
   name = name.substr(0, name.find(u'.'));
   if (name.empty()) return {};
-  return std::u16string(name.substr(0, 1)) + toLower(name.substr(1));
+  std::u16string title(name.substr(0, 1));
+  title += toLower(name.substr(1));
+  return title;
 }
 
 std::string ExceptionBoxText(std::string_view message, const os::CodePage& codePage) {

@@ -1,0 +1,120 @@
+#include "toolkit/Application.h"
+
+#include <commctrl.h>
+
+#include <exception>
+
+#include "os/CodePage.h"
+#include "os/Locale.h"
+#include "rtl/ApplicationTitle.h"
+#include "rtl/Exception.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/WideText.h"
+
+namespace toolkit {
+
+TApplication Application;
+
+namespace {
+
+// The message of the exception being handled.
+std::string CurrentExceptionMessage() {
+  if (!std::current_exception()) return "Unknown error";
+  try {
+    throw;
+  } catch (const rtl::Exception& error) {
+    return error.Message();
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
+
+// Errors that reach no handler at all, such as a window that cannot be built at start-up.
+[[noreturn]] void ReportUncaughtError() {
+  Application.HandleException();
+  ExitProcess(1);
+}
+
+std::u16string LowerCase(std::u16string_view text) {
+  std::u16string lowered(text);
+  CharLowerBuffW(reinterpret_cast<wchar_t*>(lowered.data()), static_cast<DWORD>(lowered.size()));
+  return lowered;
+}
+
+std::u16string ExecutablePath() {
+  std::u16string path(MAX_PATH, u'\0');
+  for (;;) {
+    const DWORD size = static_cast<DWORD>(path.size());
+    const DWORD length = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(path.data()), size);
+    if (length < size) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);  // truncated
+  }
+}
+
+}  // namespace
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  os::LoadFormatSettings();
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  std::set_terminate(ReportUncaughtError);
+}
+
+void TApplication::SetMainForm(TForm& form) {
+  mainForm_ = &form;
+  form.quitOnDestroy_ = true;
+}
+
+void TApplication::Run() {
+  if (mainForm_ == nullptr) return;
+  mainForm_->Show(StartupShowCommand());
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (TForm::DialogKey(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+const std::u16string& TApplication::Title() {
+  if (!titleKnown_) {
+    title_ = rtl::ApplicationTitle(ExecutablePath(), LowerCase);
+    titleKnown_ = true;
+  }
+  return title_;
+}
+
+void TApplication::ShowException(std::string_view message) {
+  const std::string text = rtl::ExceptionBoxText(message, os::SystemCodePage());
+  ShowMessageBox(ToWide(text), Title(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::HandleException() noexcept {
+  try {
+    ShowException(CurrentExceptionMessage());
+  } catch (...) {
+    // Nothing more can be shown.
+  }
+}
+
+int StartupShowCommand() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  if ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0) {
+    if (startup.wShowWindow == SW_SHOWMAXIMIZED) return SW_SHOWMAXIMIZED;
+    if (startup.wShowWindow == SW_SHOWMINNOACTIVE) return SW_SHOWMINNOACTIVE;
+  }
+  return SW_SHOWNORMAL;
+}
+
+}  // namespace toolkit

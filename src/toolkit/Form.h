@@ -1,0 +1,58 @@
+// TForm: a top-level window built from a layout. Its controls hold to its top-left corner;
+// when the client area is smaller than their extent the form shows scroll bars of its own.
+// Tab and Shift+Tab move the focus through the visible controls that are tab stops.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "toolkit/FormFont.h"
+#include "toolkit/Layout.h"
+#include "toolkit/WinControl.h"
+
+namespace toolkit {
+
+class TApplication;
+
+class TForm : public TWinControl {
+ public:
+  using TNotifyEvent = std::function<void(TForm& sender)>;
+
+  explicit TForm(const TFormLayout& layout);
+  ~TForm() override;
+
+  // Runs once, after the window and its controls have been built, before the form is shown.
+  TNotifyEvent OnCreate;
+
+  void Show(int showCommand);
+
+  // Tab navigation for the message loop: true when msg was a Tab key press for a form of
+  // this toolkit and has moved the focus.
+  static bool DialogKey(const MSG& msg);
+
+  void ChildResized(TWinControl& child) override;
+
+ protected:
+  TCreateParams CreateParams() const override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  friend class TApplication;
+  void CreateWindowAndControls();
+  void DoCreate(TApplication& application);
+
+  void UpdateScrollBars();
+  void Scroll(int bar, int request);
+  void ScrollTo(POINT target);
+  void SelectNext(HWND from, bool forward);
+  void RestoreFocus();
+
+  const TFormLayout& layout_;
+  std::optional<TFormFont> font_;
+  POINT scrolled_{};  // how far the content is scrolled, in pixels
+  bool updatingScrollBars_ = false;
+  HWND lastFocus_ = nullptr;
+  bool quitOnDestroy_ = false;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,24 @@
+// TLabel: a static text that sizes itself to its caption, on one line per line break, with
+// "&" marking the keyboard accelerator ("&&" shows one "&").
+#pragma once
+
+#include <string_view>
+
+#include "toolkit/WinControl.h"
+
+namespace toolkit {
+
+class TLabel : public TWinControl {
+ public:
+  // The caption is 8-bit text in the ANSI code page; the label takes the caption's size.
+  void SetCaption(std::string_view ansi);
+
+ protected:
+  TCreateParams CreateParams() const override;
+  void CreateWnd() override;
+
+ private:
+  void AdjustSize();
+};
+
+}  // namespace toolkit

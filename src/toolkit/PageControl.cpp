@@ -1,0 +1,81 @@
+#include "toolkit/PageControl.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "toolkit/TabSheet.h"
+#include "toolkit/WideText.h"
+
+namespace toolkit {
+
+TWinControl::TCreateParams TPageControl::CreateParams() const {
+  // Clipping keeps the tab control from painting over its pages.
+  return {WC_TABCONTROLW,
+          WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | TCS_TABS | TCS_SINGLELINE |
+              TCS_FOCUSONBUTTONDOWN,
+          0};
+}
+
+int TPageControl::ActivePageIndex() const {
+  return static_cast<int>(SendMessageW(Handle(), TCM_GETCURSEL, 0, 0));
+}
+
+void TPageControl::SetActivePageIndex(int index) {
+  SendMessageW(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ShowActivePage();
+}
+
+LRESULT TPageControl::Notify(const NMHDR& header) {
+  if (header.code == TCN_SELCHANGE) ShowActivePage();
+  return 0;
+}
+
+TBounds TPageControl::AddTab(const std::u16string& caption) {
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<wchar_t*>(WidePtr(caption));
+  const auto index = static_cast<WPARAM>(pages_.size());
+  SendMessageW(Handle(), TCM_INSERTITEMW, index, reinterpret_cast<LPARAM>(&item));
+  return PageArea();
+}
+
+void TPageControl::AddPage(TTabSheet& page) {
+  pages_.push_back(&page);
+  // A new tab may change the tab row; every page keeps covering the page area.
+  const TBounds area = PageArea();
+  for (TTabSheet* each : pages_) each->SetBounds(area);
+  if (pages_.size() == 1) SendMessageW(Handle(), TCM_SETCURSEL, 0, 0);
+  ShowActivePage();
+}
+
+void TPageControl::SetTabCaption(const TTabSheet& page, const std::u16string& caption) {
+  const auto found = std::find(pages_.begin(), pages_.end(), &page);
+  if (found == pages_.end()) return;
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<wchar_t*>(WidePtr(caption));
+  SendMessageW(Handle(), TCM_SETITEMW, static_cast<WPARAM>(found - pages_.begin()), reinterpret_cast<LPARAM>(&item));
+}
+
+TBounds TPageControl::PageArea() const {
+  RECT area;
+  GetClientRect(Handle(), &area);
+  SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  return {area.left, area.top, area.right - area.left, area.bottom - area.top};
+}
+
+void TPageControl::ShowActivePage() {
+  const int active = ActivePageIndex();
+  if (active >= 0 && active < PageCount()) ShowWindow(Pages(active).Handle(), SW_SHOW);
+  // A focus inside a page that disappears moves to the page control.
+  const HWND focus = GetFocus();
+  for (int i = 0; i < PageCount(); ++i) {
+    if (i == active) continue;
+    const HWND page = Pages(i).Handle();
+    if (focus != nullptr && (focus == page || IsChild(page, focus))) SetFocus(Handle());
+    ShowWindow(page, SW_HIDE);
+  }
+}
+
+}  // namespace toolkit
