@@ -1,0 +1,56 @@
+// One run of the real Quenlith.exe: started with an exact command line, followed until its
+// main window is shown (message boxes on the way read and answered), then closed.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "MainWindowView.h"
+#include "StartWatch.h"
+
+namespace e2e {
+
+// Quenlith.exe of this build, as a Windows path.
+std::string QuenlithExe();
+
+struct RunOptions {
+  std::optional<WORD> show = SW_SHOWNORMAL;  // none: no show request at all
+  std::string currentFolder;                 // empty: the test's own
+  std::optional<std::string> programName;    // first item of the command line; default: the quoted path
+  BoxAnswer answer = BoxAnswer::ClickOk;
+  IconCheck iconCheck = IconCheck::Skip;     // FromScreen only where no window can cover a box
+  Milliseconds timeout{30000};
+};
+
+class QuenlithRun {
+ public:
+  // Starts the program with the command line programName + " " + arguments (programName alone
+  // when arguments is empty) and waits for its main window.
+  explicit QuenlithRun(std::string_view arguments, const RunOptions& options = {});
+
+  // Empty when the main window was shown; otherwise why not.
+  const std::string& Failure() const { return outcome_.failure; }
+  const MainWindowView& View() const { return view_; }
+  const std::vector<SeenBox>& Boxes() const { return outcome_.boxes; }
+  const ChildProcess& Process() const { return *process_; }
+
+  // Asks the main window to close (WM_CLOSE) and returns the exit status, nullopt when the
+  // process has not ended within timeout.
+  std::optional<DWORD> Close(Milliseconds timeout = Milliseconds(10000));
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+  StartOutcome outcome_;
+  MainWindowView view_;
+};
+
+// "caption | text | buttons" for failure messages.
+std::string Describe(const MessageBoxContent& box);
+
+}  // namespace e2e
