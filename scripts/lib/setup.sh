@@ -56,10 +56,10 @@ quenlith_display() {
 }
 
 # Creates the prefix on first use: no window manager hand-off (fast window destruction),
-# a virtual desktop so that maximising works without a window manager.
+# a virtual desktop so that maximising works without a window manager, no crash dialog.
 quenlith_prefix() {
   quenlith_wine_env
-  local marker="$WINEPREFIX/.quenlith-prefix-v1"
+  local marker="$WINEPREFIX/.quenlith-prefix-v2"
   [ -f "$marker" ] && return 0
   log "creating Wine prefix $WINEPREFIX (first start only)"
   mkdir -p "$WINEPREFIX"
@@ -67,6 +67,8 @@ quenlith_prefix() {
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+  # A crashing program ends instead of waiting in the debugger's dialog.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
   touch "$marker"
 }
