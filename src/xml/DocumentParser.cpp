@@ -240,8 +240,13 @@ void DocumentParser<Unit>::StartTag() {
 template <class Unit>
 size_t DocumentParser<Unit>::QualifiedNameColon(View name) const {
   size_t colon = 0;
-  while (colon < name.size() && name[colon] != Unit(':')) ++colon;
-  if (colon == name.size()) return View::npos;
+  if constexpr (sizeof(Unit) == 1) {
+    colon = name.find(':');  // memchr
+  } else {
+    while (colon < name.size() && name[colon] != Unit(':')) ++colon;
+    if (colon == name.size()) colon = View::npos;
+  }
+  if (colon == View::npos) return View::npos;
   if (colon == 0 || colon + 1 == name.size() || name.find(Unit(':'), colon + 1) != View::npos)
     Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(name));
   const Unit* local = name.data() + colon + 1;
@@ -288,7 +293,7 @@ void DocumentParser<Unit>::OpenElement(View qname, bool empty) {
   }
   if (prefixed) ResolveAttributes();
 
-  Element* element = DomBuilder::NewElement(this->arena, names_.Find(qname, ns, this->arena));
+  Element* element = DomBuilder::NewElement(this->arena, names_.Find(qname, colon, ns, this->arena));
   if (frames_.empty()) {
     if (DomBuilder::HasRoot(document_)) Fail(ErrorCode::MultipleRootElements, tagStart_);
     DomBuilder::SetRoot(document_, element);

@@ -9,6 +9,7 @@
 #include "xml/Dom.h"
 #include "xml/DomBuilder.h"
 #include "xml/Encoding.h"
+#include "xml/InlineStack.h"
 #include "xml/NameTable.h"
 #include "xml/Namespaces.h"
 #include "xml/Scanner.h"
@@ -84,7 +85,8 @@ class DocumentParser : public Scanner<Unit> {
   Encoding encoding_;
   NameTable<Unit> names_;
   Namespaces<Unit> namespaces_;
-  std::vector<Frame> frames_;
+  // Open elements; descriptors nest a few levels deep.
+  InlineStack<Frame, 8> frames_;
   std::vector<Attribute> attributes_;
   const Node** tail_;
   const Unit* tagStart_ = nullptr;

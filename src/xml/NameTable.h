@@ -51,9 +51,10 @@ class NameTable {
   NameTable(const NameTable&) = delete;  // slots_ may point into the object itself
   NameTable& operator=(const NameTable&) = delete;
 
-  // The record for qname (as written, a checked qualified name, its units staying valid) in
-  // the namespace ns (null for none; compared by address, so it must be interned).
-  const ElementName* Find(View qname, const std::u16string_view* ns, Arena& arena) {
+  // The record for qname (as written, a checked qualified name, its units staying valid, its
+  // colon at colon or npos) in the namespace ns (null for none; compared by address, so it
+  // must be interned).
+  const ElementName* Find(View qname, size_t colon, const std::u16string_view* ns, Arena& arena) {
     const uint64_t h = HashUnits(qname.data(), qname.size()) ^ reinterpret_cast<uintptr_t>(ns);
     const auto tag = uint32_t(h);
     size_t mask = capacity_ - 1;
@@ -65,7 +66,7 @@ class NameTable {
           std::memcmp(slot.key, qname.data(), qname.size() * sizeof(Unit)) == 0)
         return slot.record;
     }
-    const ElementName* record = Make(qname, ns, arena);
+    const ElementName* record = Make(qname, colon, ns, arena);
     if (++count_ * 2 > capacity_) {
       Grow();
       mask = capacity_ - 1;
@@ -84,13 +85,12 @@ class NameTable {
     uint32_t tag = 0;  // low half of the hash: the slot's place, checked before the key
   };
 
-  static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena) {
+  static const ElementName* Make(View qname, size_t colon, const std::u16string_view* ns, Arena& arena) {
     // The record, then the name's units: UTF-16 never needs more units than UTF-8 has bytes.
     void* block = arena.Allocate(sizeof(ElementName) + qname.size() * sizeof(char16_t), alignof(ElementName));
     auto* record = ::new (block) ElementName{ns, 0, 0};
     auto* wide = reinterpret_cast<char16_t*>(record + 1);
     size_t n = 0;
-    uint32_t prefix = 0;
     unsigned high = 0;
     if constexpr (sizeof(Unit) == 1) {
       // ASCII names, the common case, widen unit by unit in a loop the compiler vectorizes.
@@ -100,6 +100,9 @@ class NameTable {
         high |= b;
       }
     }
+    // The prefix ends at the colon, counted in UTF-16 units: the source's own units unless
+    // UTF-8 bytes stand for fewer of them.
+    size_t prefix = colon == View::npos ? 0 : colon;
     if (sizeof(Unit) == 1 && high < 0x80) {
       n = qname.size();
     } else if constexpr (sizeof(Unit) == 2) {
@@ -123,13 +126,14 @@ class NameTable {
         }
       }
     }
-    for (size_t i = 0; i < n; ++i)
-      if (wide[i] == u':') {
-        prefix = uint32_t(i);
-        break;
-      }
+    if (sizeof(Unit) == 1 && high >= 0x80 && colon != View::npos)
+      for (size_t i = 0; i < n; ++i)
+        if (wide[i] == u':') {
+          prefix = i;
+          break;
+        }
     record->size = uint32_t(n);
-    record->prefixSize = prefix;
+    record->prefixSize = uint32_t(prefix);
     return record;
   }
 
