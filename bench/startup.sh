@@ -2,7 +2,8 @@
 # Start-up benchmark (prints figures, asserts nothing): the median time from the start of a
 # process to its main window's first paint, for Quenlith.exe beside programs of the same kind
 # under the same Wine prefix, in one run:
-#   - no arguments: Quenlith against floor_window (the smallest window program);
+#   - no arguments: Quenlith against floor_window (the smallest window program), and
+#     against floor_controls (the same with Quenlith's kinds of controls, no work of its own);
 #   - hand-overs of 100 KB, 1 MB and 10 MB data files: Quenlith (descriptor and data file)
 #     against floor_memo (a window with one word-wrapped EDIT of memDAT's size in
 #     "MS Sans Serif" 8 pt, filled from the same file) and Wine's notepad opening the file;
@@ -19,7 +20,8 @@ handover_runs="${HANDOVER_RUNS:-5}"
 large_runs="${LARGE_RUNS:-3}"
 unbroken_timeout_s="${UNBROKEN_TIMEOUT_S:-1800}"
 
-for program in Quenlith.exe bench/win/floor_window.exe bench/win/floor_memo.exe bench/win/startup_probe.exe; do
+for program in Quenlith.exe bench/win/floor_window.exe bench/win/floor_controls.exe bench/win/floor_memo.exe \
+               bench/win/startup_probe.exe; do
   [ -f "$build/$program" ] || { log "missing $build/$program: build the windows preset first"; exit 1; }
 done
 quenlith_wine_ready
@@ -30,6 +32,7 @@ winpath() { local p="Z:$1"; printf '%s' "${p//\//\\}"; }
 quenlith="$(winpath "$build/Quenlith.exe")"
 floor_window="$(winpath "$build/bench/win/floor_window.exe")"
 floor_memo="$(winpath "$build/bench/win/floor_memo.exe")"
+floor_controls="$(winpath "$build/bench/win/floor_controls.exe")"
 notepad='C:\windows\system32\notepad.exe'
 
 work="$(mktemp -d)"
@@ -69,8 +72,9 @@ printf 'Start of the process to the main window'"'"'s first paint: median (min-m
 printf 'Wine %s, prefix %s\n\n' "$(wine --version 2>/dev/null)" "$WINEPREFIX"
 printf '%-26s %-22s %-22s %-22s %s\n' "case" "Quenlith" "floor" "notepad" "Quenlith/floor"
 
-lines="$(probe "$runs" 60000 quenlith "$quenlith" "" floor "$floor_window" "")"
+lines="$(probe "$runs" 60000 quenlith "$quenlith" "" floor "$floor_window" "" controls "$floor_controls" "")"
 row "no arguments ($runs runs)" "$lines" floor "-"
+row "  floor with the controls" "$lines" controls "-"
 
 for size in 100K 1M 10M; do
   bytes=$(numfmt --from=iec "$size")
