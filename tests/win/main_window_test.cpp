@@ -162,6 +162,9 @@ struct ControlRow {
 
 class MainWindowControl : public MainWindow, public testing::WithParamInterface<ControlRow> {};
 
+// Cases that need the window active and the keyboard focus: they run one at a time.
+class ForegroundMainWindow : public MainWindow {};
+
 TEST_P(MainWindowControl, IsAChildWindowOfItsClassAndParent) {
   const ControlRow& row = GetParam();
   const HWND control = ControlById(Window(), row.id);
@@ -260,7 +263,7 @@ TEST_F(MainWindow, ParameterLineReplacesTheHyphensAtCreation) {
   EXPECT_NE(TextOf(FormMain->lblCmdLine.Handle()), u"-----------------------------------------------");
 }
 
-TEST_F(MainWindow, ClickingATabShowsItsPageAndFocusesThePageControl) {
+TEST_F(ForegroundMainWindow, ClickingATabShowsItsPageAndFocusesThePageControl) {
   ShowAndActivate();
   const HWND pgc = FormMain->pgc.Handle();
   SetFocus(FormMain->memXML.Handle());
@@ -288,7 +291,7 @@ TEST_F(MainWindow, PageCaptionsChangeAndTabsTakeTheirWidth) {
   EXPECT_EQ(TabCaption(pgc, 1), toolkit::ToWide("Caf\xE9.dat"));
 }
 
-TEST_F(MainWindow, FocusStartsOnThePageControlAndTabVisitsTheShownMemoOnly) {
+TEST_F(ForegroundMainWindow, FocusStartsOnThePageControlAndTabVisitsTheShownMemoOnly) {
   ShowAndActivate();
   const HWND pgc = FormMain->pgc.Handle();
   EXPECT_EQ(GetFocus(), pgc);
@@ -305,7 +308,7 @@ TEST_F(MainWindow, FocusStartsOnThePageControlAndTabVisitsTheShownMemoOnly) {
   EXPECT_EQ(GetFocus(), FormMain->memDAT.Handle());
 }
 
-TEST_F(MainWindow, TabInAMemoMovesOnAndReturnInsertsALineBreak) {
+TEST_F(ForegroundMainWindow, TabInAMemoMovesOnAndReturnInsertsALineBreak) {
   ShowAndActivate();
   const HWND memo = FormMain->memXML.Handle();
   SetFocus(memo);
