@@ -5,6 +5,7 @@
 #include "descriptor/TagReader.h"
 #include "os/CodePage.h"
 #include "os/Files.h"
+#include "rtl/AsciiCase.h"
 #include "rtl/Exception.h"
 #include "rtl/Path.h"
 #include "shell/CommandLineIntake.h"
@@ -46,8 +47,7 @@ class ActiveDocument {
 
 // Only the letters A to Z change; the root name is compared byte for byte after this.
 std::string LowerAsciiLetters(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : text) c = rtl::LowerAscii(c);
   return text;
 }
 

@@ -2,20 +2,12 @@
 // says, so that the program reads the same everywhere.
 #include "os/Locale.h"
 
+#include "rtl/AsciiCase.h"
+
 namespace os {
-namespace {
-
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 rtl::FormatSettings UserFormatSettings() { return rtl::FormatSettings{}; }
 
-bool SameTextInUserLocale(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  return true;
-}
+bool SameTextInUserLocale(std::string_view a, std::string_view b) { return rtl::EqualsIgnoringAsciiCase(a, b); }
 
 }  // namespace os

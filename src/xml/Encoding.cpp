@@ -1,5 +1,8 @@
 #include "xml/Encoding.h"
 
+#include "rtl/AsciiCase.h"
+#include "rtl/Windows1252.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -8,24 +11,7 @@ namespace xml::detail {
 
 namespace {
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = char(x - 32);
-    if (y >= 'a' && y <= 'z') y = char(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// windows-1252's characters for 0x80..0x9F; 0 marks the five bytes it leaves undefined.
-constexpr std::array<char16_t, 32> kWindows1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 struct Alias {
   std::string_view name;
@@ -87,13 +73,13 @@ std::string_view FindDeclaredEncoding(std::string_view b) {
 
 std::optional<Encoding> EncodingFromName(std::string_view name) {
   for (const Alias& a : kAliases)
-    if (EqualsIgnoreCase(a.name, name)) return a.encoding;
+    if (rtl::EqualsIgnoringAsciiCase<char>(a.name, name)) return a.encoding;
   return std::nullopt;
 }
 
 bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual) {
   if (actual == Encoding::Utf16LE || actual == Encoding::Utf16BE)
-    return EqualsIgnoreCase(name, "UTF-16") || named == actual;
+    return rtl::EqualsIgnoringAsciiCase<char>(name, "UTF-16") || named == actual;
   return named == actual;
 }
 
@@ -109,8 +95,8 @@ size_t TranscodeToUtf8(std::string_view bytes, Encoding encoding, std::string& o
     char16_t c = b;
     if (encoding == Encoding::Ascii) return i;
     if (encoding == Encoding::Windows1252 && b < 0xA0) {
-      c = kWindows1252High[b - 0x80];
-      if (c == 0) return i;
+      if (!rtl::windows1252::IsAssigned(b)) return i;  // invalid in this encoding
+      c = rtl::windows1252::High(b);
     }
     if (c < 0x800) {
       out.push_back(char(0xC0 | (c >> 6)));

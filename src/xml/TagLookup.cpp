@@ -1,19 +1,10 @@
 #include "xml/TagLookup.h"
 
+#include "rtl/AsciiCase.h"
+
 namespace xml {
 
 namespace {
-
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x = char16_t(x + 32);
-    if (y >= u'A' && y <= u'Z') y = char16_t(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool IsWhiteSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
@@ -39,7 +30,7 @@ TagValue LookupTag(const Element& root, std::u16string_view tagName) {
   const std::u16string_view scope = root.NamespaceURI();
   for (const Node* node = root.FirstChild(); node != nullptr; node = node->NextSibling()) {
     if (const Element* e = AsElement(node)) {
-      if (!scope.empty() && !EqualsIgnoringAsciiCase(e->NamespaceURI(), scope)) continue;
+      if (!scope.empty() && !rtl::EqualsIgnoringAsciiCase(e->NamespaceURI(), scope)) continue;
       if (e->Name() == tagName || e->LocalName() == tagName) return ElementValue(*e);
     } else if (const ProcessingInstruction* pi = AsProcessingInstruction(node)) {
       // A processing instruction belongs to no namespace, so a namespaced root excludes it.
