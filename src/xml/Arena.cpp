@@ -4,11 +4,7 @@
 
 namespace xml::detail {
 
-namespace {
-constexpr size_t kMaxBlock = size_t(256) << 10;  // bounds the unused tail of the last block
-}
-
-Arena::~Arena() {
+ArenaBlocks::~ArenaBlocks() {
   while (last_ != nullptr) {
     Block* previous = last_->previous;
     ::operator delete(static_cast<void*>(last_));
@@ -18,16 +14,16 @@ Arena::~Arena() {
 
 // A block of bytes usable bytes after its header; gives the first usable byte.
 std::byte* Arena::NewBlock(size_t bytes) {
-  auto* block = static_cast<Block*>(::operator new(sizeof(Block) + bytes));
-  block->previous = last_;
-  last_ = block;
-  reserved_ += sizeof(Block) + bytes;
+  auto* block = static_cast<ArenaBlocks::Block*>(::operator new(sizeof(ArenaBlocks::Block) + bytes));
+  block->previous = blocks_.last_;
+  blocks_.last_ = block;
   return reinterpret_cast<std::byte*>(block + 1);
 }
 
 void* Arena::Grow(size_t size, size_t align) {
   // Oversized requests get a block of their own; the current block stays open for small ones.
-  const size_t want = size + align;
+  // A block's first byte, after its header, is aligned for anything up to the header's size.
+  const size_t want = align <= sizeof(ArenaBlocks::Block) ? size : size + align;
   if (want > nextBlock_ && want > kMaxBlock / 4) {
     auto p = reinterpret_cast<uintptr_t>(NewBlock(want));
     return reinterpret_cast<void*>((p + align - 1) & ~(uintptr_t(align) - 1));

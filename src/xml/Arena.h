@@ -10,12 +10,31 @@
 
 namespace xml::detail {
 
+// The blocks of an arena: all that a finished document keeps of it.
+class ArenaBlocks {
+ public:
+  ArenaBlocks() = default;
+  ArenaBlocks(ArenaBlocks&& other) noexcept : last_(std::exchange(other.last_, nullptr)) {}
+  ArenaBlocks& operator=(ArenaBlocks&& other) noexcept {
+    std::swap(last_, other.last_);
+    return *this;
+  }
+  ~ArenaBlocks();
+
+ private:
+  // Blocks are chained through a header at their start.
+  struct Block {
+    Block* previous;
+  };
+  Block* last_ = nullptr;
+  friend class Arena;
+};
+
 class Arena {
  public:
   Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
-  ~Arena();
 
   void* Allocate(size_t size, size_t align) {
     auto p = reinterpret_cast<uintptr_t>(cur_);
@@ -44,23 +63,25 @@ class Arena {
   // Sets the size of the next block, as a hint of what is to come. Nothing is allocated
   // before the first request, so a hint given up front sizes the first block.
   void Expect(size_t bytes) { nextBlock_ = bytes < kMinBlock ? kMinBlock : bytes; }
-  size_t BytesReserved() const noexcept { return reserved_; }
+
+  // Hands the blocks over; the arena is empty afterwards.
+  ArenaBlocks Release() {
+    cur_ = end_ = nullptr;
+    return std::move(blocks_);
+  }
+
+  static constexpr size_t kMinBlock = 64;
+  // Bounds the unused tail of the last block.
+  static constexpr size_t kMaxBlock = size_t(256) << 10;
 
  private:
-  // Blocks are chained through a header at their start.
-  struct Block {
-    Block* previous;
-  };
-  static constexpr size_t kMinBlock = 256;
-
   void* Grow(size_t size, size_t align);
   std::byte* NewBlock(size_t bytes);
 
-  Block* last_ = nullptr;
+  ArenaBlocks blocks_;
   std::byte* cur_ = nullptr;
   std::byte* end_ = nullptr;
   size_t nextBlock_ = 4096;
-  size_t reserved_ = 0;
 };
 
 }  // namespace xml::detail

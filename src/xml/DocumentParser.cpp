@@ -19,17 +19,13 @@ bool IsAscii(std::basic_string_view<Unit> v, std::string_view ascii) {
 }  // namespace
 
 template <class Unit>
-DocumentParser<Unit>::DocumentParser(const Unit* begin, const Unit* last, Encoding encoding,
+DocumentParser<Unit>::DocumentParser(const Unit* begin, const Unit* last, Encoding encoding, Arena& domArena,
                                      Document& document, const ParseOptions& parseOptions)
-    : S(begin, last, DomBuilder::ArenaOf(document), parseOptions),
+    : S(begin, last, domArena, parseOptions),
       document_(document),
       encoding_(encoding),
-      namespaces_(DomBuilder::ArenaOf(document)),
-      tail_(DomBuilder::FirstChildField(document)) {
-  // The first block: about what the nodes and names of a document this long take (twice
-  // its units; names, interned, weigh most in a small one). Later blocks double.
-  DomBuilder::ArenaOf(document).Expect(std::min<size_t>(size_t(last - begin) * 2 + 64, 256 << 10));
-}
+      namespaces_(domArena),
+      tail_(DomBuilder::ChildSlot(document)) {}
 
 template <class Unit>
 void DocumentParser<Unit>::Run() {
@@ -293,7 +289,7 @@ void DocumentParser<Unit>::OpenElement(View qname, bool empty) {
   }
   if (prefixed) ResolveAttributes();
 
-  Element* element = DomBuilder::NewElement(this->arena, names_.Find(qname, colon, ns, this->arena));
+  Element* element = DomBuilder::NewElement(this->arena, names_.Find(qname, ns, this->arena));
   if (frames_.empty()) {
     if (DomBuilder::HasRoot(document_)) Fail(ErrorCode::MultipleRootElements, tagStart_);
     DomBuilder::SetRoot(document_, element);
@@ -304,7 +300,7 @@ void DocumentParser<Unit>::OpenElement(View qname, bool empty) {
     return;
   }
   frames_.push_back(Frame{qname, tail_, mark});
-  tail_ = DomBuilder::ChildField(element);
+  tail_ = DomBuilder::ChildSlot(element);
 }
 
 template <class Unit>

@@ -24,7 +24,8 @@ class DocumentParser : public Scanner<Unit> {
   using Span = typename Scanner<Unit>::Span;
 
   // [begin, end) lies in the document's own source buffer; *end is a zero unit.
-  DocumentParser(const Unit* begin, const Unit* last, Encoding encoding, Document& document,
+  // The document's nodes go to domArena.
+  DocumentParser(const Unit* begin, const Unit* last, Encoding encoding, Arena& domArena, Document& document,
                  const ParseOptions& parseOptions);
   void Run();
 
@@ -38,7 +39,7 @@ class DocumentParser : public Scanner<Unit> {
 
   struct Frame {
     View name;                // as written in the start tag
-    const Node** afterTail;   // the parent's link slot after this element
+    DomBuilder::LinkSlot afterTail;  // the parent's link slot after this element
     size_t bindings;          // namespace mark to restore
   };
   struct Attribute {
@@ -76,10 +77,7 @@ class DocumentParser : public Scanner<Unit> {
   void FlushText();
   // Character data of a node: a view of the source, or a normalized copy in the arena.
   const Unit* Store(const Span& span, size_t* size);
-  void Link(Node* node) {
-    *tail_ = node;
-    tail_ = DomBuilder::NextField(node);
-  }
+  void Link(Node* node) { tail_ = DomBuilder::Link(tail_, node); }
 
   Document& document_;
   Encoding encoding_;
@@ -88,7 +86,7 @@ class DocumentParser : public Scanner<Unit> {
   // Open elements; descriptors nest a few levels deep.
   InlineStack<Frame, 8> frames_;
   std::vector<Attribute> attributes_;
-  const Node** tail_;
+  DomBuilder::LinkSlot tail_;
   const Unit* tagStart_ = nullptr;
   Pending pending_ = Pending::None;
   const Unit* viewBegin_ = nullptr;

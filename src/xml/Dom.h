@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,35 +19,42 @@ struct DomBuilder;
 
 enum class NodeType : uint8_t { Element, Text, CData, Comment, ProcessingInstruction };
 
-class Node {
+// Nodes are 8-aligned, which leaves the low three bits of their addresses free: a node's
+// link to its next sibling carries the node's own type there.
+class alignas(8) Node {
  public:
-  NodeType Type() const noexcept { return type_; }
-  const Node* NextSibling() const noexcept { return next_; }
+  NodeType Type() const noexcept { return NodeType(link_ & kTypeBits); }
+  const Node* NextSibling() const noexcept { return reinterpret_cast<const Node*>(link_ & ~kTypeBits); }
 
  protected:
-  explicit Node(NodeType type) noexcept : type_(type) {}
+  explicit Node(NodeType type) noexcept : link_(uintptr_t(type)) {}
 
-  // Character data of a text, CDATA section, comment or the data of a processing instruction.
-  std::u16string DataAsUtf16() const;
-  bool DataEmpty() const noexcept { return size_ == 0; }
-
-  const Node* next_ = nullptr;
-  NodeType type_;
-  bool utf16_ = false;  // data_ holds char16_t units, otherwise UTF-8 bytes
-  uint32_t size_ = 0;   // data_ length in units
-  const void* data_ = nullptr;  // character data, or an element's name record
-
+ private:
+  static constexpr uintptr_t kTypeBits = 7;
+  static_assert(uintptr_t(NodeType::ProcessingInstruction) <= kTypeBits);
+  uintptr_t link_;  // the next sibling's address | this node's type
   friend struct detail::DomBuilder;
 };
+
+namespace detail {
+// Character data in the document's own encoding (UTF-8 bytes or UTF-16 units).
+struct CharacterRun {
+  const void* units = nullptr;
+  uint32_t size = 0;
+  bool utf16 = false;
+  std::u16string ToUtf16() const;
+};
+}  // namespace detail
 
 // A text, a CDATA section or a comment.
 class CharacterData : public Node {
  public:
-  std::u16string Value() const { return DataAsUtf16(); }
-  bool Empty() const noexcept { return DataEmpty(); }
+  std::u16string Value() const { return data_.ToUtf16(); }
+  bool Empty() const noexcept { return data_.size == 0; }
 
  private:
   using Node::Node;
+  detail::CharacterRun data_;
   friend struct detail::DomBuilder;
 };
 
@@ -56,56 +62,72 @@ class ProcessingInstruction : public Node {
  public:
   std::u16string_view Target() const noexcept { return {target_, targetSize_}; }
   // The text after the target and the white space that follows it.
-  std::u16string Data() const { return DataAsUtf16(); }
+  std::u16string Data() const { return data_.ToUtf16(); }
 
  private:
   ProcessingInstruction() noexcept : Node(NodeType::ProcessingInstruction) {}
+  detail::CharacterRun data_;
   const char16_t* target_ = nullptr;
-  size_t targetSize_ = 0;
+  uint32_t targetSize_ = 0;
   friend struct detail::DomBuilder;
 };
 
 namespace detail {
-// An element's name, shared by all elements of the same qualified name and namespace. The
-// qualified name's UTF-16 units follow the record in the same allocation.
+// An element's name, shared by all elements of the same qualified name and namespace: its
+// length, then its UTF-16 units. A name in a namespace is the name part of a NamespacedName.
 struct ElementName {
-  const std::u16string_view* namespaceUri;  // null for no namespace
-  uint32_t size;        // of the qualified name, in units
-  uint32_t prefixSize;  // 0 without prefix, else the length before the colon
+  static constexpr uint32_t kInNamespace = uint32_t(1) << 31;
+  uint32_t sizeAndFlag;  // the length in units | kInNamespace
+
   std::u16string_view Qualified() const noexcept {
-    return {reinterpret_cast<const char16_t*>(this + 1), size};
+    return {reinterpret_cast<const char16_t*>(this + 1), sizeAndFlag & ~kInNamespace};
   }
+  // The interned namespace name, or null for no namespace.
+  inline const std::u16string_view* Namespace() const noexcept;
 };
+struct NamespacedName {
+  const std::u16string_view* uri;
+  ElementName name;
+};
+// The units start right after the name part, in the record's own allocation.
 static_assert(sizeof(ElementName) % alignof(char16_t) == 0);
+
+const std::u16string_view* ElementName::Namespace() const noexcept {
+  if ((sizeAndFlag & kInNamespace) == 0) return nullptr;
+  const auto* record = reinterpret_cast<const NamespacedName*>(reinterpret_cast<const std::byte*>(this) -
+                                                              offsetof(NamespacedName, name));
+  return record->uri;
+}
 }  // namespace detail
 
 class Element : public Node {
  public:
   // The qualified name as written, prefix included.
-  std::u16string_view Name() const noexcept { return NameRecord()->Qualified(); }
+  std::u16string_view Name() const noexcept { return name_->Qualified(); }
   std::u16string_view LocalName() const noexcept {
-    const auto* n = NameRecord();
-    return n->prefixSize ? n->Qualified().substr(n->prefixSize + 1) : n->Qualified();
+    const std::u16string_view q = Name();
+    const size_t colon = q.find(u':');  // a checked qualified name has at most one
+    return colon == q.npos ? q : q.substr(colon + 1);
   }
   std::u16string_view Prefix() const noexcept {
-    return NameRecord()->Qualified().substr(0, NameRecord()->prefixSize);
+    const std::u16string_view q = Name();
+    const size_t colon = q.find(u':');
+    return colon == q.npos ? std::u16string_view() : q.substr(0, colon);
   }
   // Empty when the element is in no namespace.
   std::u16string_view NamespaceURI() const noexcept {
-    const auto* uri = NameRecord()->namespaceUri;
+    const auto* uri = name_->Namespace();
     return uri != nullptr ? *uri : std::u16string_view();
   }
 
   // True when the element has at least one child node after white-space runs are dropped.
-  bool HasChildNodes() const noexcept { return firstChild_ != nullptr; }
-  const Node* FirstChild() const noexcept { return firstChild_; }
+  bool HasChildNodes() const noexcept { return firstChild_ != 0; }
+  const Node* FirstChild() const noexcept { return reinterpret_cast<const Node*>(firstChild_); }
 
  private:
-  explicit Element(const detail::ElementName* name) noexcept : Node(NodeType::Element) { data_ = name; }
-  const detail::ElementName* NameRecord() const noexcept {
-    return static_cast<const detail::ElementName*>(data_);
-  }
-  const Node* firstChild_ = nullptr;
+  explicit Element(const detail::ElementName* name) noexcept : Node(NodeType::Element), name_(name) {}
+  const detail::ElementName* name_;
+  uintptr_t firstChild_ = 0;  // a link slot, like a node's: written by the parser
   friend struct detail::DomBuilder;
 };
 
@@ -119,17 +141,14 @@ class Document {
   Document& operator=(const Document&) = delete;
 
   const Element* DocumentElement() const noexcept { return root_; }
-  const Node* FirstChild() const noexcept { return firstChild_; }
-  // Bytes held by the document: its source and its arena.
-  size_t MemoryUsed() const noexcept;
+  const Node* FirstChild() const noexcept { return reinterpret_cast<const Node*>(firstChild_); }
 
  private:
-  // Nodes, names and normalized character data; its first block is sized from the input.
-  detail::Arena arena_;
+  // Nodes, names, normalized character data and a UTF-16 source.
+  detail::ArenaBlocks blocks_;
+  // A UTF-8 source: the bytes parsed, which texts and comments point into.
   std::string utf8Source_;
-  std::unique_ptr<char16_t[]> utf16Source_;
-  size_t utf16Size_ = 0;
-  const Node* firstChild_ = nullptr;
+  uintptr_t firstChild_ = 0;
   const Element* root_ = nullptr;
   friend struct detail::DomBuilder;
 };

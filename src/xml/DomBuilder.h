@@ -8,6 +8,10 @@
 namespace xml::detail {
 
 struct DomBuilder {
+  // A slot that links in the next node: a node's sibling link, an element's or the
+  // document's first-child link. Linking keeps the type bits that a sibling link holds.
+  using LinkSlot = uintptr_t*;
+
   template <class T, class... Args>
   static T* Make(Arena& arena, Args&&... args) {
     static_assert(std::is_trivially_destructible_v<T>);
@@ -17,7 +21,7 @@ struct DomBuilder {
   template <class Unit>
   static Node* Character(Arena& arena, NodeType type, const Unit* data, size_t size) {
     CharacterData* node = Make<CharacterData>(arena, type);
-    SetData(node, data, size);
+    node->data_ = Run(data, size);
     return node;
   }
 
@@ -25,32 +29,30 @@ struct DomBuilder {
   static Node* Instruction(Arena& arena, std::u16string_view target, const Unit* data, size_t size) {
     ProcessingInstruction* node = Make<ProcessingInstruction>(arena);
     node->target_ = arena.Copy(target.data(), target.size());
-    node->targetSize_ = target.size();
-    SetData(node, data, size);
+    node->targetSize_ = uint32_t(target.size());
+    node->data_ = Run(data, size);
     return node;
   }
 
   static Element* NewElement(Arena& arena, const ElementName* name) { return Make<Element>(arena, name); }
 
-  static const Node** NextField(Node* node) { return &node->next_; }
-  static const Node** ChildField(Element* element) { return &element->firstChild_; }
-
-  static Arena& ArenaOf(Document& d) { return d.arena_; }
-  static std::string& Utf8Source(Document& d) { return d.utf8Source_; }
-  static void SetUtf16Source(Document& d, std::unique_ptr<char16_t[]> units, size_t size) {
-    d.utf16Source_ = std::move(units);
-    d.utf16Size_ = size;
+  // Links node into slot (which links nothing yet) and gives the node's own sibling slot.
+  static LinkSlot Link(LinkSlot slot, Node* node) {
+    *slot |= reinterpret_cast<uintptr_t>(node);
+    return &node->link_;
   }
-  static const Node** FirstChildField(Document& d) { return &d.firstChild_; }
+  static LinkSlot ChildSlot(Element* element) { return &element->firstChild_; }
+  static LinkSlot ChildSlot(Document& d) { return &d.firstChild_; }
+
+  static std::string& Utf8Source(Document& d) { return d.utf8Source_; }
+  static void Adopt(Document& d, ArenaBlocks blocks) { d.blocks_ = std::move(blocks); }
   static void SetRoot(Document& d, const Element* root) { d.root_ = root; }
   static bool HasRoot(const Document& d) { return d.root_ != nullptr; }
 
  private:
   template <class Unit>
-  static void SetData(Node* node, const Unit* data, size_t size) {
-    node->data_ = data;
-    node->size_ = uint32_t(size);
-    node->utf16_ = sizeof(Unit) == 2;
+  static CharacterRun Run(const Unit* data, size_t size) {
+    return CharacterRun{data, uint32_t(size), sizeof(Unit) == 2};
   }
 };
 

@@ -109,19 +109,16 @@ size_t TranscodeToUtf8(std::string_view bytes, Encoding encoding, std::string& o
   return std::string::npos;
 }
 
-std::unique_ptr<char16_t[]> Utf16FromBytes(std::string_view bytes, bool bigEndian, size_t* units) {
+void Utf16FromBytes(std::string_view bytes, bool bigEndian, char16_t* out) {
   const size_t n = bytes.size() / 2;
-  auto out = std::make_unique_for_overwrite<char16_t[]>(n + 1);
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const bool nativeOrder = (std::endian::native == std::endian::big) == bigEndian;
   if (nativeOrder) {
-    std::memcpy(out.get(), b, n * 2);
+    std::memcpy(out, b, n * 2);
   } else {
     for (size_t i = 0; i < n; ++i) out[i] = char16_t(b[2 * i] << 8 | b[2 * i + 1]);
   }
   out[n] = 0;
-  *units = n;
-  return out;
 }
 
 }  // namespace xml::detail

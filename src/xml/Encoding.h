@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +30,8 @@ bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual);
 // Single-byte encodings to UTF-8. Gives the offset of the first byte that the encoding
 // does not define, or npos.
 size_t TranscodeToUtf8(std::string_view bytes, Encoding encoding, std::string& out);
-// UTF-16 bytes (after the mark) to native units, followed by a zero unit; a trailing odd
-// byte is left out. *units receives the count without the zero.
-std::unique_ptr<char16_t[]> Utf16FromBytes(std::string_view bytes, bool bigEndian, size_t* units);
+// UTF-16 bytes (after the mark) to native units in out, which has room for bytes.size() / 2
+// units and a zero unit after them; a trailing odd byte is left out.
+void Utf16FromBytes(std::string_view bytes, bool bigEndian, char16_t* out);
 
 }  // namespace xml::detail

@@ -51,10 +51,9 @@ class NameTable {
   NameTable(const NameTable&) = delete;  // slots_ may point into the object itself
   NameTable& operator=(const NameTable&) = delete;
 
-  // The record for qname (as written, a checked qualified name, its units staying valid, its
-  // colon at colon or npos) in the namespace ns (null for none; compared by address, so it
-  // must be interned).
-  const ElementName* Find(View qname, size_t colon, const std::u16string_view* ns, Arena& arena) {
+  // The record for qname (as written, a checked qualified name, its units staying valid) in
+  // the namespace ns (null for none; compared by address, so it must be interned).
+  const ElementName* Find(View qname, const std::u16string_view* ns, Arena& arena) {
     const uint64_t h = HashUnits(qname.data(), qname.size()) ^ reinterpret_cast<uintptr_t>(ns);
     const auto tag = uint32_t(h);
     size_t mask = capacity_ - 1;
@@ -62,11 +61,11 @@ class NameTable {
     for (;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.record == nullptr) break;
-      if (slot.tag == tag && slot.keySize == qname.size() && slot.record->namespaceUri == ns &&
+      if (slot.tag == tag && slot.keySize == qname.size() && slot.record->Namespace() == ns &&
           std::memcmp(slot.key, qname.data(), qname.size() * sizeof(Unit)) == 0)
         return slot.record;
     }
-    const ElementName* record = Make(qname, colon, ns, arena);
+    const ElementName* record = Make(qname, ns, arena);
     if (++count_ * 2 > capacity_) {
       Grow();
       mask = capacity_ - 1;
@@ -85,55 +84,52 @@ class NameTable {
     uint32_t tag = 0;  // low half of the hash: the slot's place, checked before the key
   };
 
-  static const ElementName* Make(View qname, size_t colon, const std::u16string_view* ns, Arena& arena) {
+  // The UTF-16 units of a checked UTF-8 name; gives their number.
+  static size_t WidenUtf8(std::string_view name, char16_t* wide) {
+    size_t n = 0;
+    for (const char* p = name.data(); p < name.data() + name.size();) {
+      if (static_cast<unsigned char>(*p) < 0x80) {
+        wide[n++] = char16_t(*p++);
+        continue;
+      }
+      const char32_t c = Utf<char>::Decode(p);
+      if (c < 0x10000) {
+        wide[n++] = char16_t(c);
+      } else {
+        wide[n++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
+        wide[n++] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+      }
+    }
+    return n;
+  }
+
+  static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena) {
     // The record, then the name's units: UTF-16 never needs more units than UTF-8 has bytes.
-    void* block = arena.Allocate(sizeof(ElementName) + qname.size() * sizeof(char16_t), alignof(ElementName));
-    auto* record = ::new (block) ElementName{ns, 0, 0};
+    const size_t units = qname.size() * sizeof(char16_t);
+    ElementName* record;
+    if (ns == nullptr) {
+      record = ::new (arena.Allocate(sizeof(ElementName) + units, alignof(ElementName))) ElementName{0};
+    } else {
+      constexpr size_t head = offsetof(NamespacedName, name) + sizeof(ElementName);
+      auto* full = ::new (arena.Allocate(head + units, alignof(NamespacedName))) NamespacedName{ns, {0}};
+      record = &full->name;
+    }
     auto* wide = reinterpret_cast<char16_t*>(record + 1);
     size_t n = 0;
-    unsigned high = 0;
-    if constexpr (sizeof(Unit) == 1) {
+    if constexpr (sizeof(Unit) == 2) {
+      for (Unit c : qname) wide[n++] = c;
+    } else {
       // ASCII names, the common case, widen unit by unit in a loop the compiler vectorizes.
+      unsigned high = 0;
       for (size_t i = 0; i < qname.size(); ++i) {
         const auto b = static_cast<unsigned char>(qname[i]);
         wide[i] = char16_t(b);
         high |= b;
       }
-    }
-    // The prefix ends at the colon, counted in UTF-16 units: the source's own units unless
-    // UTF-8 bytes stand for fewer of them.
-    size_t prefix = colon == View::npos ? 0 : colon;
-    if (sizeof(Unit) == 1 && high < 0x80) {
       n = qname.size();
-    } else if constexpr (sizeof(Unit) == 2) {
-      for (Unit c : qname) wide[n++] = c;
-    } else {
-      for (size_t i = 0; i < qname.size();) {
-        const auto b = static_cast<unsigned char>(qname[i]);
-        if (b < 0x80) {
-          wide[n++] = char16_t(b);
-          ++i;
-          continue;
-        }
-        const char* p = qname.data() + i;
-        const char32_t c = Utf<char>::Decode(p);  // names are checked already
-        i = size_t(p - qname.data());
-        if (c < 0x10000) {
-          wide[n++] = char16_t(c);
-        } else {
-          wide[n++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
-          wide[n++] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-      }
+      if (high >= 0x80) n = WidenUtf8(qname, wide);
     }
-    if (sizeof(Unit) == 1 && high >= 0x80 && colon != View::npos)
-      for (size_t i = 0; i < n; ++i)
-        if (wide[i] == u':') {
-          prefix = i;
-          break;
-        }
-    record->size = uint32_t(n);
-    record->prefixSize = uint32_t(prefix);
+    record->sizeAndFlag = uint32_t(n) | (ns != nullptr ? ElementName::kInNamespace : 0);
     return record;
   }
 

@@ -14,8 +14,13 @@ using detail::DomBuilder;
 using detail::Encoding;
 using detail::Failure;
 
-// Node sizes are 32-bit.
-constexpr size_t kMaxDocumentBytes = std::numeric_limits<uint32_t>::max() - 16;
+// Sizes of names and character data are 31-bit.
+constexpr size_t kMaxDocumentBytes = size_t(std::numeric_limits<int32_t>::max()) - 16;
+
+// The arena's first block: about what the nodes and names of a descriptor of this many code
+// units take (1.4 to 1.6 bytes a unit); later blocks double.
+static_assert(sizeof(void*) != 8 || (sizeof(Element) == 24 && sizeof(CharacterData) == 24));
+size_t DomEstimate(size_t units) { return std::min<size_t>(units + units / 2 + 64, detail::Arena::kMaxBlock); }
 
 // Appends the UTF-16 form of [b, e), ill-formed UTF-8 shown as U+FFFD, up to limit units.
 void AppendLenient(std::u16string& out, const char* b, const char* e, size_t limit) {
@@ -123,24 +128,30 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
     return Failed(std::move(error));
   }
   auto document = std::make_unique<Document>();
+  detail::Arena arena;
   const detail::ByteOrderMark bom = detail::DetectByteOrderMark(bytes);
 
   if (bom.length != 0 && bom.encoding != Encoding::Utf8) {
+    // The UTF-16 source goes to a block of its own in the arena: the bytes are freed before
+    // the nodes are made, so that the two are never held at once.
     const std::string_view body = std::string_view(bytes).substr(bom.length);
+    const size_t units = body.size() / 2;
+    const size_t sourceBytes = (units + 1) * sizeof(char16_t);
+    arena.Expect(sourceBytes);
+    auto* data = static_cast<char16_t*>(arena.Allocate(sourceBytes, alignof(char16_t)));
+    detail::Utf16FromBytes(body, bom.encoding == Encoding::Utf16BE, data);
+    arena.Expect(DomEstimate(units));
     const bool odd = body.size() % 2 != 0;
-    size_t units;
-    auto source = detail::Utf16FromBytes(body, bom.encoding == Encoding::Utf16BE, &units);
-    const char16_t* data = source.get();
-    DomBuilder::SetUtf16Source(*document, std::move(source), units);
     std::string().swap(bytes);
     const std::u16string_view text(data, units);
     if (odd) return Failed(Locate(Failure{ErrorCode::InvalidBytes, text.size(), {}}, text));
     try {
-      detail::DocumentParser<char16_t> parser(data, data + units, bom.encoding, *document, options);
+      detail::DocumentParser<char16_t> parser(data, data + units, bom.encoding, arena, *document, options);
       parser.Run();
     } catch (const Failure& f) {
       return Failed(Locate(f, text));
     }
+    DomBuilder::Adopt(*document, arena.Release());
     return ParseResult{std::move(document), std::nullopt};
   }
 
@@ -166,12 +177,14 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
     source = std::move(bytes);
   }
   const std::string_view text = std::string_view(source).substr(start);
+  arena.Expect(DomEstimate(text.size()));
   try {
-    detail::DocumentParser<char> parser(text.data(), text.data() + text.size(), encoding, *document, options);
+    detail::DocumentParser<char> parser(text.data(), text.data() + text.size(), encoding, arena, *document, options);
     parser.Run();
   } catch (const Failure& f) {
     return Failed(Locate(f, text));
   }
+  DomBuilder::Adopt(*document, arena.Release());
   return ParseResult{std::move(document), std::nullopt};
 }
 
