@@ -66,15 +66,18 @@ void DocumentParser<Unit>::XmlDeclaration() {
   if (space && Match(q, "encoding")) {
     const Unit* ee;
     const Unit* eb = quoted(eq(q + 8), &ee);
-    std::string name;
     for (const Unit* c = eb; c < ee; ++c) {
       const unsigned u = At(c);
       const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
       const bool other = (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-';
       if (!(letter || (c != eb && other))) Fail(ErrorCode::BadXmlDeclaration, c);
-      name.push_back(char(u));
     }
-    if (name.empty()) Fail(ErrorCode::BadXmlDeclaration, eb);
+    if (eb == ee) Fail(ErrorCode::BadXmlDeclaration, eb);
+    // The name's units are ASCII letters, digits and . _ - now.
+    std::string narrow;
+    if constexpr (sizeof(Unit) == 2) narrow.assign(eb, ee);
+    const std::string_view name = sizeof(Unit) == 1 ? std::string_view(reinterpret_cast<const char*>(eb), size_t(ee - eb))
+                                                    : std::string_view(narrow);
     const auto named = EncodingFromName(name);
     if (!named) Fail(ErrorCode::UnsupportedEncoding, eb, S::ToUtf16(View(eb, size_t(ee - eb))));
     if (!NameFitsEncoding(name, *named, encoding_))
@@ -405,16 +408,28 @@ template <class Unit>
 void DocumentParser<Unit>::EndTag() {
   const Unit* start = this->p;
   const Unit* nb = start + 2;
-  const Unit* ne = this->ScanName(nb);
-  const View name(nb, size_t(ne - nb));
+  if (frames_.empty()) {
+    const Unit* ne = this->ScanName(nb);
+    const Unit* q = SkipSpace(ne);
+    if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
+    Fail(ErrorCode::EndTagWithoutStart, start, S::ToUtf16(View(nb, size_t(ne - nb))));
+  }
+  const Frame& f = frames_.back();
+  // Mostly the tag names the open element: then the name needs no scanning of its own.
+  const size_t n = f.name.size();
+  const Unit* ne = nb + n;
+  if (!(size_t(this->end - nb) > n && NameEndsAt(ne) && std::char_traits<Unit>::compare(nb, f.name.data(), n) == 0)) {
+    ne = this->ScanName(nb);
+    const Unit* q = SkipSpace(ne);
+    if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
+    const View name(nb, size_t(ne - nb));
+    if (f.name != name) {
+      Fail(ErrorCode::EndTagMismatch, start,
+           u"\"" + S::ToUtf16(name) + u"\", expected \"" + S::ToUtf16(f.name) + u"\"");
+    }
+  }
   const Unit* q = SkipSpace(ne);
   if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
-  if (frames_.empty()) Fail(ErrorCode::EndTagWithoutStart, start, S::ToUtf16(name));
-  const Frame& f = frames_.back();
-  if (f.name != name) {
-    Fail(ErrorCode::EndTagMismatch, start,
-         u"\"" + S::ToUtf16(name) + u"\", expected \"" + S::ToUtf16(f.name) + u"\"");
-  }
   if (frames_.size() <= this->OpenElementsAtEntityStart()) Fail(ErrorCode::EntityNotBalanced, start);
   namespaces_.Restore(f.bindings);
   tail_ = f.afterTail;

@@ -65,6 +65,8 @@ class DocumentParser : public Scanner<Unit> {
   void ResolveAttributes();
   size_t QualifiedNameColon(View name) const;
   void EndTag();
+  // True when the unit at q cannot continue a name.
+  static bool NameEndsAt(const Unit* q) { return At(q) < 0x80 && !(kAscii.v[At(q)] & kClassName); }
   void Reference();
   void EndEntity();
   // A comment or CDATA section whose opening markup is markupLength units long.

@@ -2,6 +2,7 @@
 // element that has them, so that each distinct name is converted and stored once.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -84,6 +85,41 @@ class NameTable {
     uint32_t tag = 0;  // low half of the hash: the slot's place, checked before the key
   };
 
+  // Widens an ASCII name, the common case, eight and four bytes at a time; false when a byte is not
+  // ASCII (the units written are then to be discarded).
+  static bool WidenAscii(std::string_view name, char16_t* wide) {
+    size_t i = 0;
+    uint64_t high = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      const auto spread = [](uint64_t four) {  // 4 bytes to 4 16-bit lanes
+        four = (four | four << 16) & 0x0000FFFF0000FFFFull;
+        return (four | four << 8) & 0x00FF00FF00FF00FFull;
+      };
+      for (; i + 8 <= name.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, name.data() + i, 8);
+        high |= w;
+        const uint64_t lo = spread(w & 0xFFFFFFFFu), hi = spread(w >> 32);
+        std::memcpy(wide + i, &lo, 8);
+        std::memcpy(wide + i + 4, &hi, 8);
+      }
+      if (i + 4 <= name.size()) {
+        uint32_t w;
+        std::memcpy(&w, name.data() + i, 4);
+        high |= w;
+        const uint64_t units = spread(w);
+        std::memcpy(wide + i, &units, 8);
+        i += 4;
+      }
+    }
+    for (; i < name.size(); ++i) {
+      const auto b = static_cast<unsigned char>(name[i]);
+      wide[i] = char16_t(b);
+      high |= b;
+    }
+    return (high & 0x8080808080808080ull) == 0;
+  }
+
   // The UTF-16 units of a checked UTF-8 name; gives their number.
   static size_t WidenUtf8(std::string_view name, char16_t* wide) {
     size_t n = 0;
@@ -119,15 +155,7 @@ class NameTable {
     if constexpr (sizeof(Unit) == 2) {
       for (Unit c : qname) wide[n++] = c;
     } else {
-      // ASCII names, the common case, widen unit by unit in a loop the compiler vectorizes.
-      unsigned high = 0;
-      for (size_t i = 0; i < qname.size(); ++i) {
-        const auto b = static_cast<unsigned char>(qname[i]);
-        wide[i] = char16_t(b);
-        high |= b;
-      }
-      n = qname.size();
-      if (high >= 0x80) n = WidenUtf8(qname, wide);
+      n = WidenAscii(qname, wide) ? qname.size() : WidenUtf8(qname, wide);
     }
     record->sizeAndFlag = uint32_t(n) | (ns != nullptr ? ElementName::kInNamespace : 0);
     return record;

@@ -46,6 +46,16 @@ class Namespaces {
     slot = name;
   }
   void Restore(size_t mark) {
+    if (bindings_.size() > mark) Unwind(mark);
+  }
+
+ private:
+  struct Binding {
+    View prefix;
+    Name previous;
+  };
+
+  void Unwind(size_t mark) {
     while (bindings_.size() > mark) {
       const Binding& b = bindings_.back();
       if (b.prefix.empty()) default_ = b.previous;
@@ -54,12 +64,6 @@ class Namespaces {
       bindings_.pop_back();
     }
   }
-
- private:
-  struct Binding {
-    View prefix;
-    Name previous;
-  };
 
   Name Intern(std::u16string_view uri) {
     auto it = uris_.find(uri);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "xml/ByteRuns.h"
+
 namespace xml::detail {
 
 template <class Unit>
@@ -129,6 +131,11 @@ typename Scanner<Unit>::Span Scanner<Unit>::ScanData(const Unit*& q, std::string
   const unsigned first = static_cast<unsigned char>(terminator[0]);
   bool cr = false;
   for (;;) {
+    if constexpr (sizeof(Unit) == 1) {
+      if (first == '-') q = SkipPlainBytes<'-'>(q, end);
+      else if (first == '?') q = SkipPlainBytes<'?'>(q, end);
+      else q = SkipPlainBytes<']'>(q, end);
+    }
     const unsigned c = At(q);
     if (c == first && Match(q, terminator)) {
       Span span{b, q, cr};

@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"NamespaceFromDtdDefault", "<!DOCTYPE a [<!ATTLIST a xmlns CDATA #FIXED 'urn:d'>]><a/>", "", u"a", u"a", u"", u"urn:d"},
         NameCase{"TokenizedDeclarationCollapsed", "<!DOCTYPE a [<!ATTLIST a xmlns:p NMTOKEN #IMPLIED>]><a xmlns:p=' urn:t '><p:b/></a>", "0", u"p:b", u"b", u"p", u"urn:t"},
         NameCase{"NonAsciiName", "<gr\xC3\xB6\xC3\x9F" "e/>", "", u"gr\u00F6\u00DFe", u"gr\u00F6\u00DFe", u"", u""},
+        // Long names are widened eight bytes at a time; a non-ASCII byte in a later group.
+        NameCase{"LongNonAsciiName", "<DataFileName\xC3\xA9s>x</DataFileName\xC3\xA9s>", "", u"DataFileName\u00E9s", u"DataFileName\u00E9s", u"", u""},
         // The prefix length is counted in UTF-16 units, not in UTF-8 bytes.
         NameCase{"NonAsciiPrefix", "<\xC3\xA9t:b xmlns:\xC3\xA9t='urn:e'/>", "", u"\u00E9t:b", u"b", u"\u00E9t", u"urn:e"},
         NameCase{"SupplementaryPrefix", "<\xF0\x90\x80\x80:b xmlns:\xF0\x90\x80\x80='urn:s'/>", "", u"\U00010000:b", u"b", u"\U00010000", u"urn:s"}),

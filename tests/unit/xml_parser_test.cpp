@@ -97,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"EndTagOfAnotherName", "<a></b>", ErrorCode::EndTagMismatch},
         VerdictCase{"EndTagAfterRoot", "<a/></a>", ErrorCode::EndTagWithoutStart},
         VerdictCase{"EndTagWithSpace", "<a></a \n>", std::nullopt},
+        VerdictCase{"EndTagLongerThanTheOpenName", "<abc></abcd>", ErrorCode::EndTagMismatch},
+        VerdictCase{"EndTagShorterThanTheOpenName", "<abc></ab>", ErrorCode::EndTagMismatch},
+        VerdictCase{"EndTagGoingOnWithANonAsciiNameChar", "<ab></ab\xC3\xA9>", ErrorCode::EndTagMismatch},
+        VerdictCase{"EndTagCutShortAtTheEnd", "<abc></abc", ErrorCode::UnexpectedEnd},
         VerdictCase{"NameStartingWithDigit", "<1a/>", ErrorCode::NameExpected},
         VerdictCase{"FifthEditionNameCharacters", "<\xE2\x82\xAC\xCC\x80\xC2\xB7/>", std::nullopt},
         VerdictCase{"MarkupStartUnknown", "<a><!foo></a>", ErrorCode::BadMarkup},
@@ -292,6 +296,28 @@ INSTANTIATE_TEST_SUITE_P(
         PositionCase{"LongLineCut", "<a>" + std::string(300, 'x') + "</b>", 1, 304,
                      u"<a>" + std::u16string(xml::ParseError::kSourceTextLimit - 3, u'x')}),
     PrintPosition);
+
+// Comments, CDATA sections and processing instructions are scanned eight bytes at a time:
+// their end, a character they may not hold and a non-ASCII one are found at every offset.
+TEST(XmlParser, MarkupDataFoundAtEveryOffset) {
+  for (size_t at = 0; at < 20; ++at) {
+    const std::string before(at, 'x'), after(20 - at, 'y');
+    SCOPED_TRACE(at);
+    const auto value = [](const xml::ParseResult& r) {
+      return r.document ? xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value() : u"?";
+    };
+    EXPECT_EQ(value(xml::Parse("<a><!--" + before + "-->" + after + "</a>")).size(), at);
+    EXPECT_EQ(value(xml::Parse("<a><![CDATA[" + before + "]]></a>")).size(), at);
+    EXPECT_EQ(xml::Parse("<a><!--" + before + "--" + after + "--></a>").error->code, ErrorCode::DoubleHyphenInComment);
+    EXPECT_EQ(xml::Parse("<a><!--" + before + "\x01" + after + "--></a>").error->code, ErrorCode::InvalidChar);
+    EXPECT_EQ(xml::Parse("<a><![CDATA[" + before + "\xFF" + after + "]]></a>").error->code, ErrorCode::InvalidBytes);
+    EXPECT_EQ(value(xml::Parse("<a><!--" + before + "\xC3\xA9" + after + "--></a>")),
+              std::u16string(at, u'x') + u"\u00E9" + std::u16string(20 - at, u'y'));
+    const xml::ParseResult pi = xml::Parse("<a><?t " + before + "?>" + after + "</a>");
+    ASSERT_NE(pi.document, nullptr);
+    EXPECT_EQ(xml::AsProcessingInstruction(pi.document->DocumentElement()->FirstChild())->Data().size(), at);
+  }
+}
 
 TEST(XmlParser, DeepNestingNeedsNoStack) {
   constexpr int kDepth = 200000;

@@ -1,0 +1,33 @@
+// Runs of plain ASCII bytes found eight at a time: the fast path of the scanners' loops over
+// UTF-8 text, which look at the bytes one by one from where the run ends.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace xml::detail {
+
+// Skips bytes from 0x20 to 0x7F that are none of the stops, while eight bytes remain before
+// end; gives the first byte that is not skipped (or the last group's start).
+template <char... Stops>
+inline const char* SkipPlainBytes(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    // A byte's high bit is set where it is 0x80 or above, below 0x20, or a stop. Each test
+    // may also mark bytes above its first hit, so the lowest mark is exact.
+    const auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x; };
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t marks =
+          (w | ((w - kOnes * 0x20) & ~w) | (zeroByte(w ^ (kOnes * static_cast<unsigned char>(Stops))) | ...)) &
+          kHigh;
+      if (marks != 0) return p + (std::countr_zero(marks) >> 3);
+      p += 8;
+    }
+  }
+  return p;
+}
+
+}  // namespace xml::detail
