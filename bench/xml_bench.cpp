@@ -16,12 +16,14 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "xml/Parser.h"
 
@@ -257,7 +259,10 @@ int main(int argc, char** argv) {
     for (const char* parser : {"quenlith", "expat", "libxml2-sax2", "libxml2-tree"})
       benchmark::RegisterBenchmark((std::string(docName) + "/" + parser).c_str(),
                                    [parser, docName](benchmark::State& s) { Run(s, parser, docName); })
-          ->Unit(std::string(docName).rfind("small", 0) == 0 ? benchmark::kNanosecond : benchmark::kMillisecond);
+          ->Unit(std::string(docName).rfind("small", 0) == 0 ? benchmark::kNanosecond : benchmark::kMillisecond)
+          // With --benchmark_repetitions: the fastest repetition's time, the one least disturbed
+          // by the rest of the machine (its rate column is the lowest rate, not the best).
+          ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
