@@ -1,6 +1,7 @@
 #include "xml/DocumentParser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -418,7 +419,7 @@ void DocumentParser<Unit>::EndTag() {
   // Mostly the tag names the open element: then the name needs no scanning of its own.
   const size_t n = f.name.size();
   const Unit* ne = nb + n;
-  if (!(size_t(this->end - nb) > n && NameEndsAt(ne) && std::char_traits<Unit>::compare(nb, f.name.data(), n) == 0)) {
+  if (!(size_t(this->end - nb) > n && NameEndsAt(ne) && std::memcmp(nb, f.name.data(), n * sizeof(Unit)) == 0)) {
     ne = this->ScanName(nb);
     const Unit* q = SkipSpace(ne);
     if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);

@@ -153,7 +153,8 @@ class NameTable {
     auto* wide = reinterpret_cast<char16_t*>(record + 1);
     size_t n = 0;
     if constexpr (sizeof(Unit) == 2) {
-      for (Unit c : qname) wide[n++] = c;
+      std::memcpy(wide, qname.data(), qname.size() * sizeof(char16_t));
+      n = qname.size();
     } else {
       n = WidenAscii(qname, wide) ? qname.size() : WidenUtf8(qname, wide);
     }
