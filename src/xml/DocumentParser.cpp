@@ -409,28 +409,25 @@ template <class Unit>
 void DocumentParser<Unit>::EndTag() {
   const Unit* start = this->p;
   const Unit* nb = start + 2;
-  if (frames_.empty()) {
-    const Unit* ne = this->ScanName(nb);
-    const Unit* q = SkipSpace(ne);
-    if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
-    Fail(ErrorCode::EndTagWithoutStart, start, S::ToUtf16(View(nb, size_t(ne - nb))));
-  }
-  const Frame& f = frames_.back();
   // Mostly the tag names the open element: then the name needs no scanning of its own.
-  const size_t n = f.name.size();
-  const Unit* ne = nb + n;
-  if (!(size_t(this->end - nb) > n && NameEndsAt(ne) && std::memcmp(nb, f.name.data(), n * sizeof(Unit)) == 0)) {
-    ne = this->ScanName(nb);
-    const Unit* q = SkipSpace(ne);
-    if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
-    const View name(nb, size_t(ne - nb));
-    if (f.name != name) {
-      Fail(ErrorCode::EndTagMismatch, start,
-           u"\"" + S::ToUtf16(name) + u"\", expected \"" + S::ToUtf16(f.name) + u"\"");
-    }
+  bool namesOpen = false;
+  const Unit* ne = nullptr;
+  if (!frames_.empty()) {
+    const View openName = frames_.back().name;
+    ne = nb + openName.size();
+    namesOpen = size_t(this->end - nb) > openName.size() && NameEndsAt(ne) &&
+                std::memcmp(nb, openName.data(), openName.size() * sizeof(Unit)) == 0;
   }
+  if (!namesOpen) ne = this->ScanName(nb);
+  const View name(nb, size_t(ne - nb));
   const Unit* q = SkipSpace(ne);
   if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
+  if (frames_.empty()) Fail(ErrorCode::EndTagWithoutStart, start, S::ToUtf16(name));
+  const Frame& f = frames_.back();
+  if (!namesOpen && f.name != name) {
+    Fail(ErrorCode::EndTagMismatch, start,
+         u"\"" + S::ToUtf16(name) + u"\", expected \"" + S::ToUtf16(f.name) + u"\"");
+  }
   if (frames_.size() <= this->OpenElementsAtEntityStart()) Fail(ErrorCode::EntityNotBalanced, start);
   namespaces_.Restore(f.bindings);
   tail_ = f.afterTail;

@@ -122,21 +122,12 @@ class NameTable {
 
   // The UTF-16 units of a checked UTF-8 name; gives their number.
   static size_t WidenUtf8(std::string_view name, char16_t* wide) {
-    size_t n = 0;
+    char16_t* out = wide;
     for (const char* p = name.data(); p < name.data() + name.size();) {
-      if (static_cast<unsigned char>(*p) < 0x80) {
-        wide[n++] = char16_t(*p++);
-        continue;
-      }
-      const char32_t c = Utf<char>::Decode(p);
-      if (c < 0x10000) {
-        wide[n++] = char16_t(c);
-      } else {
-        wide[n++] = char16_t(0xD800 + ((c - 0x10000) >> 10));
-        wide[n++] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-      }
+      if (static_cast<unsigned char>(*p) < 0x80) *out++ = char16_t(*p++);
+      else out = Utf<char16_t>::Put(out, Utf<char>::Decode(p));
     }
-    return n;
+    return size_t(out - wide);
   }
 
   static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena) {

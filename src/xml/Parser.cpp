@@ -114,6 +114,20 @@ ParseResult Failed(ParseError error) {
   return result;
 }
 
+// Builds the document from text, a view of its source, with the nodes in arena.
+template <class Unit>
+ParseResult Build(std::basic_string_view<Unit> text, Encoding encoding, detail::Arena& arena,
+                  std::unique_ptr<Document> document, const ParseOptions& options) {
+  try {
+    detail::DocumentParser<Unit> parser(text.data(), text.data() + text.size(), encoding, arena, *document, options);
+    parser.Run();
+  } catch (const Failure& f) {
+    return Failed(Locate(f, text));
+  }
+  DomBuilder::Adopt(*document, arena.Release());
+  return ParseResult{std::move(document), std::nullopt};
+}
+
 bool IsSingleByte(Encoding e) {
   return e == Encoding::Latin1 || e == Encoding::Ascii || e == Encoding::Windows1252;
 }
@@ -145,14 +159,7 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
     std::string().swap(bytes);
     const std::u16string_view text(data, units);
     if (odd) return Failed(Locate(Failure{ErrorCode::InvalidBytes, text.size(), {}}, text));
-    try {
-      detail::DocumentParser<char16_t> parser(data, data + units, bom.encoding, arena, *document, options);
-      parser.Run();
-    } catch (const Failure& f) {
-      return Failed(Locate(f, text));
-    }
-    DomBuilder::Adopt(*document, arena.Release());
-    return ParseResult{std::move(document), std::nullopt};
+    return Build(text, bom.encoding, arena, std::move(document), options);
   }
 
   const std::string_view body = std::string_view(bytes).substr(bom.length);
@@ -178,14 +185,7 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   }
   const std::string_view text = std::string_view(source).substr(start);
   arena.Expect(DomEstimate(text.size()));
-  try {
-    detail::DocumentParser<char> parser(text.data(), text.data() + text.size(), encoding, arena, *document, options);
-    parser.Run();
-  } catch (const Failure& f) {
-    return Failed(Locate(f, text));
-  }
-  DomBuilder::Adopt(*document, arena.Release());
-  return ParseResult{std::move(document), std::nullopt};
+  return Build(text, encoding, arena, std::move(document), options);
 }
 
 }  // namespace xml

@@ -102,13 +102,19 @@ struct Utf<char16_t> {
     p += 2;
     return c;
   }
-  static void Append(std::u16string& out, char32_t c) {
+  // Writes c at out as one unit or a surrogate pair; gives the position after it.
+  static char16_t* Put(char16_t* out, char32_t c) {
     if (c < 0x10000) {
-      out.push_back(char16_t(c));
-    } else {
-      out.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      *out = char16_t(c);
+      return out + 1;
     }
+    out[0] = char16_t(0xD800 + ((c - 0x10000) >> 10));
+    out[1] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+    return out + 2;
+  }
+  static void Append(std::u16string& out, char32_t c) {
+    char16_t units[2];
+    out.append(units, size_t(Put(units, c) - units));
   }
 };
 
