@@ -62,7 +62,7 @@ TFormMain::TFormMain() : TForm(kLayout) {
 }
 
 void TFormMain::FormCreate(toolkit::TForm&) {
-  const os::CodePage& codePage = os::SystemCodePage();
+  const rtl::CodePage& codePage = os::SystemCodePage();
 
   // Command-line intake: the parameter line into lblCmdLine, the descriptor path (the last
   // argument that is not a switch, empty when there is none) into XML.

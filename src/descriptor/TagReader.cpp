@@ -18,7 +18,7 @@ std::optional<std::string> TakeTagText(const TXMLDocument& xml, std::string_view
   try {
     const xml::Element* root = xml.DocumentElement();
     if (root == nullptr) return std::nullopt;
-    const os::CodePage& codePage = os::SystemCodePage();
+    const rtl::CodePage& codePage = os::SystemCodePage();
     const xml::TagValue tag = xml::LookupTag(*root, codePage.ToUtf16(tagName));
     if (tag.outcome != xml::TagOutcome::Text || tag.text.empty()) return std::nullopt;
     std::string text = codePage.FromUtf16(tag.text);

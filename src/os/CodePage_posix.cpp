@@ -7,7 +7,7 @@ namespace {
 
 using rtl::windows1252::kHigh;
 
-class Windows1252 final : public CodePage {
+class Windows1252 final : public rtl::CodePage {
  public:
   bool IsLeadByte(unsigned char) const override { return false; }
 
@@ -37,7 +37,7 @@ class Windows1252 final : public CodePage {
 
 }  // namespace
 
-const CodePage& SystemCodePage() {
+const rtl::CodePage& SystemCodePage() {
   static const Windows1252 codePage;
   return codePage;
 }

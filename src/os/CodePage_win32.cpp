@@ -6,7 +6,7 @@
 namespace os {
 namespace {
 
-class AnsiCodePage final : public CodePage {
+class AnsiCodePage final : public rtl::CodePage {
  public:
   bool IsLeadByte(unsigned char byte) const override { return IsDBCSLeadByte(byte) != 0; }
 
@@ -32,7 +32,7 @@ class AnsiCodePage final : public CodePage {
 
 }  // namespace
 
-const CodePage& SystemCodePage() {
+const rtl::CodePage& SystemCodePage() {
   static const AnsiCodePage codePage;
   return codePage;
 }

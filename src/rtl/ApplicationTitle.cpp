@@ -12,7 +12,7 @@ std::u16string ApplicationTitle(std::u16string_view exePath, LowerCaseFn toLower
   return title;
 }
 
-std::string ExceptionBoxText(std::string_view message, const os::CodePage& codePage) {
+std::string ExceptionBoxText(std::string_view message, const rtl::CodePage& codePage) {
   std::string text(message);
   if (text.empty()) return text;
   // The last character starts at the last byte that is not a double-byte character's trail.

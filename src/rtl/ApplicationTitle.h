@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "os/CodePage.h"
+#include "rtl/CodePage.h"
 
 namespace rtl {
 
@@ -16,6 +16,6 @@ std::u16string ApplicationTitle(std::u16string_view exePath, LowerCaseFn toLower
 
 // An error's message as the exception box shows it: a "." is appended when the message is
 // not empty and its last character's code is above that of ".".
-std::string ExceptionBoxText(std::string_view message, const os::CodePage& codePage);
+std::string ExceptionBoxText(std::string_view message, const rtl::CodePage& codePage);
 
 }  // namespace rtl

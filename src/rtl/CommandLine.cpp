@@ -10,7 +10,7 @@ bool IsSeparator(char c) {
 
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(std::string_view text, const os::CodePage& codePage) {
+std::vector<std::string> SplitCommandLine(std::string_view text, const rtl::CodePage& codePage) {
   std::vector<std::string> items;
   size_t pos = 0;
   const size_t end = text.size();

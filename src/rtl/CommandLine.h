@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "os/CodePage.h"
+#include "rtl/CodePage.h"
 
 namespace rtl {
 
@@ -13,6 +13,6 @@ namespace rtl {
 // outside quotes; double quotes open and close quoted stretches and are dropped; there is
 // no escape character; a double-byte character is taken whole. Counting stops at the first
 // item that comes out empty, so every argument has at least one character.
-std::vector<std::string> SplitCommandLine(std::string_view commandLine, const os::CodePage& codePage);
+std::vector<std::string> SplitCommandLine(std::string_view commandLine, const rtl::CodePage& codePage);
 
 }  // namespace rtl

@@ -4,7 +4,7 @@ namespace rtl {
 namespace {
 
 // Index just past the last backslash or colon, or 0 when there is none.
-size_t NameStart(std::string_view path, const os::CodePage& codePage) {
+size_t NameStart(std::string_view path, const rtl::CodePage& codePage) {
   size_t start = 0;
   for (size_t i = 0; i < path.size(); ++i) {
     const auto byte = static_cast<unsigned char>(path[i]);
@@ -19,11 +19,11 @@ size_t NameStart(std::string_view path, const os::CodePage& codePage) {
 
 }  // namespace
 
-std::string_view ExtractFilePath(std::string_view path, const os::CodePage& codePage) {
+std::string_view ExtractFilePath(std::string_view path, const rtl::CodePage& codePage) {
   return path.substr(0, NameStart(path, codePage));
 }
 
-std::string_view ExtractFileName(std::string_view path, const os::CodePage& codePage) {
+std::string_view ExtractFileName(std::string_view path, const rtl::CodePage& codePage) {
   return path.substr(NameStart(path, codePage));
 }
 

@@ -3,13 +3,13 @@
 
 #include <string_view>
 
-#include "os/CodePage.h"
+#include "rtl/CodePage.h"
 
 namespace rtl {
 
 // The path splits after its last backslash or colon; forward slashes do not split, nor
 // does the second byte of a double-byte character.
-std::string_view ExtractFilePath(std::string_view path, const os::CodePage& codePage);  // folder part
-std::string_view ExtractFileName(std::string_view path, const os::CodePage& codePage);  // name part
+std::string_view ExtractFilePath(std::string_view path, const rtl::CodePage& codePage);  // folder part
+std::string_view ExtractFileName(std::string_view path, const rtl::CodePage& codePage);  // name part
 
 }  // namespace rtl

@@ -5,7 +5,7 @@
 
 namespace shell {
 
-Intake TakeCommandLine(std::string_view commandLine, const os::CodePage& codePage) {
+Intake TakeCommandLine(std::string_view commandLine, const rtl::CodePage& codePage) {
   Intake intake;
   const std::vector<std::string> arguments = rtl::SplitCommandLine(commandLine, codePage);
   for (size_t i = 0; i < arguments.size(); ++i) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "os/CodePage.h"
+#include "rtl/CodePage.h"
 
 namespace shell {
 
@@ -15,6 +15,6 @@ struct Intake {
   std::string descriptorPath;
 };
 
-Intake TakeCommandLine(std::string_view commandLine, const os::CodePage& codePage);
+Intake TakeCommandLine(std::string_view commandLine, const rtl::CodePage& codePage);
 
 }  // namespace shell

@@ -7,7 +7,7 @@ namespace {
 // The ANSI code page of these builds is windows-1252 (natively by definition; under Wine
 // the test environment runs with a Western locale).
 TEST(CodePage, Windows1252RoundTrip) {
-  const os::CodePage& cp = os::SystemCodePage();
+  const rtl::CodePage& cp = os::SystemCodePage();
   const std::string ansi = "A\x80\xE9\x9F\xFF";
   const std::u16string wide = cp.ToUtf16(ansi);
   EXPECT_EQ(wide, (std::u16string{u'A', 0x20AC, 0x00E9, 0x0178, 0x00FF}));

@@ -3,11 +3,11 @@
 // conversions keep ASCII and turn anything else into "?".
 #pragma once
 
-#include "os/CodePage.h"
+#include "rtl/CodePage.h"
 
 namespace testing_support {
 
-class FakeDoubleByteCodePage final : public os::CodePage {
+class FakeDoubleByteCodePage final : public rtl::CodePage {
  public:
   bool IsLeadByte(unsigned char b) const override { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
   std::u16string ToUtf16(std::string_view ansi) const override {
