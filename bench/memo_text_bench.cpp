@@ -1,5 +1,5 @@
-// The file-to-text pipeline of a memo load (read, cut at the first zero byte, line breaks
-// written as CR LF), beside memcpy of the same bytes into fresh memory.
+// The file-to-text pipeline of a memo load (read piece by piece, cut at the first zero byte,
+// line breaks written as CR LF), beside memcpy of the same bytes into fresh memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "os/Files.h"
+#include "os/MemoFile.h"
 #include "rtl/MemoText.h"
 
 namespace {
@@ -44,8 +44,8 @@ const std::string& FileWith(const char* lineBreak, const char* name) {
 void Pipeline(benchmark::State& state, const char* lineBreak, const char* name) {
   const std::string& path = FileWith(lineBreak, name);
   for (auto _ : state) {
-    const std::string text = rtl::ToMemoText(*os::ReadWholeFile(path));
-    benchmark::DoNotOptimize(text.data());
+    const os::MemoFileText file = os::ReadMemoFile(std::u16string(path.begin(), path.end()), size_t(1) << 31);
+    benchmark::DoNotOptimize(file.text.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <new>
+#include <optional>
+#include <string>
+
 #include "descriptor/TagReader.h"
 #include "os/CodePage.h"
 #include "os/Files.h"
@@ -45,10 +49,23 @@ class ActiveDocument {
   TXMLDocument& document_;
 };
 
-// Only the letters A to Z change; the root name is compared byte for byte after this.
-std::string LowerAsciiLetters(std::string text) {
-  for (char& c : text) c = rtl::LowerAscii(c);
-  return text;
+// The root element's name, compared as written: only the letters A to Z change case, so that
+// no look-alike of another script or width passes.
+bool IsCourseRoot(std::u16string_view name) {
+  return rtl::EqualsIgnoringAsciiCase(name, std::u16string_view(u"generalcourse"));
+}
+
+// The descriptor tag's text as the document holds it, for the data file's name, which must
+// reach the file system without passing through the ANSI code page. It fails exactly where
+// ReadTagValue(tagName, ..., ttString) fails.
+std::optional<std::u16string> ReadTagText(std::u16string_view tagName) {
+  return descriptor::ReadTagText(FormMain->XML, tagName);
+}
+
+// The load sequence's error box: the descriptor path, then the message below it.
+void ShowLoadError(const std::u16string& descriptorPath, std::string_view message) {
+  const rtl::CodePage& codePage = os::SystemCodePage();
+  toolkit::MessageDlgError(codePage.FromUtf16(u"File: " + descriptorPath + u"\r\n") + std::string(message));
 }
 
 constexpr toolkit::TFormLayout kLayout = {
@@ -65,39 +82,45 @@ void TFormMain::FormCreate(toolkit::TForm&) {
   const rtl::CodePage& codePage = os::SystemCodePage();
 
   // Command-line intake: the parameter line into lblCmdLine, the descriptor path (the last
-  // argument that is not a switch, empty when there is none) into XML.
-  const shell::Intake intake = shell::TakeCommandLine(GetCommandLineA(), codePage);
-  XML.SetFileName(codePage.ToUtf16(intake.descriptorPath));
-  lblCmdLine.SetCaption(intake.parameterLine);
+  // argument that is not a switch, empty when there is none) into XML. Both come from the
+  // command line as the system holds it, in UTF-16; only what is shown is 8-bit.
+  const shell::Intake intake = shell::TakeCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+  XML.SetFileName(intake.descriptorPath);
+  lblCmdLine.SetCaption(codePage.FromUtf16(intake.parameterLine));
 
-  // Load sequence. A descriptor that does not exist is ignored without a message.
-  const std::string descriptorPath = codePage.FromUtf16(XML.FileName());
+  // Load sequence. A descriptor that does not exist is ignored without a message. Every file
+  // operation takes the exact UTF-16 names.
+  const std::u16string descriptorPath = XML.FileName();
   if (!os::FileExists(descriptorPath)) return;
-  TabSheet1.SetCaption(rtl::ExtractFileName(descriptorPath, codePage));
+  TabSheet1.SetCaption(codePage.FromUtf16(rtl::ExtractFileName(descriptorPath)));
   memXML.LoadFromFile(descriptorPath);  // an error here leaves FormCreate
 
-  std::string dataPath;
+  std::u16string dataPath;
   bool deleteAfterLoad = false;
   try {
     const ActiveDocument active(XML);  // deactivated on every way out, before any error box
     const xml::Element* root = XML.DocumentElement();
     if (root == nullptr) throw rtl::Exception("The descriptor holds no root element");
-    const std::string rootName = codePage.FromUtf16(root->Name());
-    if (LowerAsciiLetters(rootName) != "generalcourse") throw rtl::Exception("Root Node \"" + rootName + "\" is unknown");
+    if (!IsCourseRoot(root->Name()))
+      throw rtl::Exception("Root Node \"" + codePage.FromUtf16(root->Name()) + "\" is unknown");
     if (!root->HasChildNodes()) throw rtl::Exception("No Data");
-    if (!ReadTagValue("DataFileName", &dataPath, ttString)) throw rtl::Exception("Tag \"DataFileName\" is missing");
-    dataPath.insert(0, rtl::ExtractFilePath(descriptorPath, codePage));
-    if (!os::FileExists(dataPath)) throw rtl::Exception("File \"" + dataPath + "\" not found.");
+    std::optional<std::u16string> dataFileName = ReadTagText(u"DataFileName");
+    if (!dataFileName) throw rtl::Exception("Tag \"DataFileName\" is missing");
+    dataPath = std::u16string(rtl::ExtractFilePath(descriptorPath)) + *dataFileName;
+    if (!os::FileExists(dataPath)) throw rtl::Exception("File \"" + codePage.FromUtf16(dataPath) + "\" not found.");
     if (!ReadTagValue("DeleteAfterLoad", &deleteAfterLoad, ttBoolean)) deleteAfterLoad = false;
   } catch (const rtl::Exception& error) {
-    toolkit::MessageDlgError(codePage.FromUtf16(u"File: " + XML.FileName() + u"\r\n") + error.Message());
+    ShowLoadError(XML.FileName(), error.Message());
+    return;
+  } catch (const std::bad_alloc&) {
+    ShowLoadError(XML.FileName(), "Not enough memory to read the descriptor");
     return;
   }
 
-  TabSheet2.SetCaption(rtl::ExtractFileName(dataPath, codePage));
+  TabSheet2.SetCaption(codePage.FromUtf16(rtl::ExtractFileName(dataPath)));
   memDAT.LoadFromFile(dataPath);  // an error here leaves FormCreate; nothing is deleted
   if (deleteAfterLoad) {
-    os::DeleteFileQuietly(codePage.FromUtf16(XML.FileName()));
+    os::DeleteFileQuietly(XML.FileName());
     os::DeleteFileQuietly(dataPath);
   }
 }

@@ -16,14 +16,12 @@ namespace {
 // that would come out empty.
 std::optional<std::string> TakeTagText(const TXMLDocument& xml, std::string_view tagName) noexcept {
   try {
-    const xml::Element* root = xml.DocumentElement();
-    if (root == nullptr) return std::nullopt;
     const rtl::CodePage& codePage = os::SystemCodePage();
-    const xml::TagValue tag = xml::LookupTag(*root, codePage.ToUtf16(tagName));
-    if (tag.outcome != xml::TagOutcome::Text || tag.text.empty()) return std::nullopt;
-    std::string text = codePage.FromUtf16(tag.text);
-    if (text.empty()) return std::nullopt;
-    return text;
+    std::optional<std::u16string> text = ReadTagText(xml, codePage.ToUtf16(tagName));
+    if (!text) return std::nullopt;
+    std::string narrow = codePage.FromUtf16(*text);
+    if (narrow.empty()) return std::nullopt;  // a conversion that failed
+    return narrow;
   } catch (...) {
     return std::nullopt;
   }
@@ -64,6 +62,18 @@ bool Convert(const std::string& text, void* value, int32_t tagType) {
 }
 
 }  // namespace
+
+std::optional<std::u16string> ReadTagText(const TXMLDocument& xml, std::u16string_view tagName) noexcept {
+  try {
+    const xml::Element* root = xml.DocumentElement();
+    if (root == nullptr) return std::nullopt;
+    xml::TagValue tag = xml::LookupTag(*root, tagName);
+    if (tag.outcome != xml::TagOutcome::Text || tag.text.empty()) return std::nullopt;
+    return std::move(tag.text);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
 
 bool ReadTag(const TXMLDocument& xml, std::string_view tagName, void* value, int32_t tagType) {
   const std::optional<std::string> text = TakeTagText(xml, tagName);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "descriptor/TagType.h"
@@ -21,5 +23,10 @@ namespace descriptor {
 // The one error that passes out is rtl::EOverflow, from a ttFloat text beyond the largest
 // double, with *value untouched.
 bool ReadTag(const TXMLDocument& xml, std::string_view tagName, void* value, int32_t tagType);
+
+// The text of the tag tagName in UTF-16, as the document holds it; nullopt exactly where a
+// ttString read fails. For texts that reach the file system, which must not pass through
+// the ANSI code page.
+std::optional<std::u16string> ReadTagText(const TXMLDocument& xml, std::u16string_view tagName) noexcept;
 
 }  // namespace descriptor

@@ -19,13 +19,24 @@ class AnsiCodePage final : public rtl::CodePage {
     return wide;
   }
 
+  // Never best fit: a character that the code page lacks becomes its default character
+  // instead of a look-alike, which could name another file or split a text elsewhere.
   std::string FromUtf16(std::u16string_view wide) const override {
     if (wide.empty()) return {};
     const auto* source = reinterpret_cast<const wchar_t*>(wide.data());
     const int size = static_cast<int>(wide.size());
-    const int count = WideCharToMultiByte(CP_ACP, 0, source, size, nullptr, 0, nullptr, nullptr);
+    // The flag holds only where the call is also asked whether a default character was used.
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* askUsed = &usedDefault;
+    int count = WideCharToMultiByte(CP_ACP, flags, source, size, nullptr, 0, nullptr, askUsed);
+    if (count == 0 && (GetLastError() == ERROR_INVALID_FLAGS || GetLastError() == ERROR_INVALID_PARAMETER)) {
+      flags = 0;  // UTF-8 and a few stateful code pages take neither, and have no best fit
+      askUsed = nullptr;
+      count = WideCharToMultiByte(CP_ACP, flags, source, size, nullptr, 0, nullptr, askUsed);
+    }
     std::string ansi(static_cast<size_t>(count), '\0');
-    WideCharToMultiByte(CP_ACP, 0, source, size, ansi.data(), count, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, flags, source, size, ansi.data(), count, nullptr, askUsed);
     return ansi;
   }
 };

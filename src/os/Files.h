@@ -1,21 +1,45 @@
-// File services on 8-bit paths in the ANSI code page; relative paths use the current folder.
+// File services on UTF-16 paths, which reach the file system exactly as given; relative
+// paths use the current folder.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace os {
 
-// True when a directory search for the path finds an entry that is not a folder; "*" and
-// "?" are wildcards and the first match decides. Empty paths and paths ending in a
-// backslash give false. Never throws.
-bool FileExists(const std::string& path);
+// True when a directory search for the path finds an entry that is an ordinary file: not a
+// folder, not a device (CON, NUL, COM1... in any folder, a path into the device namespace),
+// not a pipe. "*" and "?" are wildcards and the first match decides. Empty paths and paths
+// ending in a backslash give false. Never throws.
+bool FileExists(std::u16string_view path) noexcept;
 
-// The whole file, opened for reading with other readers allowed and writers denied;
-// nullopt when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// A file opened for reading, other readers allowed and writers denied; closed with the object.
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  // False when the file cannot be opened.
+  [[nodiscard]] bool Open(std::u16string_view path);
+  // The size when the file was opened.
+  uint64_t Size() const noexcept { return size_; }
+  // Up to size bytes into buffer: the count read, 0 at the end, nullopt on a read error.
+  std::optional<size_t> Read(char* buffer, size_t size);
+
+ private:
+  intptr_t handle_ = -1;  // the system's handle or descriptor
+  uint64_t size_ = 0;
+};
+
+// The whole file, read through ReadOnlyFile; nullopt when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(std::u16string_view path);
 
 // Deletes the file; whether it worked is neither reported nor looked at.
-void DeleteFileQuietly(const std::string& path) noexcept;
+void DeleteFileQuietly(std::u16string_view path) noexcept;
 
 }  // namespace os

@@ -1,4 +1,5 @@
-// POSIX side of the file services, so that portable code and its tests run natively.
+// POSIX side of the file services, so that portable code and its tests run natively. Paths
+// are passed to the system in UTF-8.
 #include <fcntl.h>
 #include <glob.h>
 #include <sys/stat.h>
@@ -9,53 +10,92 @@
 namespace os {
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) noexcept : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. nullopt for a zero unit, which
+// would cut the path short.
+std::optional<std::string> Utf8Path(std::u16string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    char32_t c = path[i];
+    if (c == 0) return std::nullopt;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (path[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
   }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const noexcept { return fd_; }
+  return out;
+}
 
- private:
-  int fd_;
-};
-
-bool IsFileEntry(const char* path) {
+bool IsRegularFile(const char* path) {
   struct stat info{};
-  return stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
+  return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
-  if (path.empty() || path.back() == '\\' || path.back() == '/') return false;
-  if (path.find_first_of("*?") == std::string::npos) return IsFileEntry(path.c_str());
-  glob_t matches{};
-  const bool found = glob(path.c_str(), GLOB_NOSORT, nullptr, &matches) == 0 && matches.gl_pathc > 0 &&
-                     IsFileEntry(matches.gl_pathv[0]);
-  globfree(&matches);
-  return found;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const Fd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info{};
-  if (file.get() < 0 || fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = read(file.get(), bytes.data() + done, bytes.size() - done);
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
+bool FileExists(std::u16string_view path) noexcept {
+  try {
+    if (path.empty() || path.back() == u'\\' || path.back() == u'/') return false;
+    const std::optional<std::string> utf8 = Utf8Path(path);
+    if (!utf8) return false;
+    if (utf8->find_first_of("*?") == std::string::npos) return IsRegularFile(utf8->c_str());
+    glob_t matches{};
+    const bool found = glob(utf8->c_str(), GLOB_NOSORT, nullptr, &matches) == 0 && matches.gl_pathc > 0 &&
+                       IsRegularFile(matches.gl_pathv[0]);
+    globfree(&matches);
+    return found;
+  } catch (...) {
+    return false;
   }
-  bytes.resize(done);
-  return bytes;
 }
 
-void DeleteFileQuietly(const std::string& path) noexcept { unlink(path.c_str()); }
+ReadOnlyFile::~ReadOnlyFile() {
+  if (handle_ >= 0) close(static_cast<int>(handle_));
+}
+
+bool ReadOnlyFile::Open(std::u16string_view path) {
+  const std::optional<std::string> utf8 = Utf8Path(path);
+  if (!utf8 || handle_ >= 0) return false;
+  const int fd = open(utf8->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info{};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  handle_ = fd;
+  size_ = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+std::optional<size_t> ReadOnlyFile::Read(char* buffer, size_t size) {
+  const ssize_t got = read(static_cast<int>(handle_), buffer, size);
+  if (got < 0) return std::nullopt;
+  return static_cast<size_t>(got);
+}
+
+void DeleteFileQuietly(std::u16string_view path) noexcept {
+  try {
+    if (const std::optional<std::string> utf8 = Utf8Path(path)) unlink(utf8->c_str());
+  } catch (...) {
+    // Nothing is reported.
+  }
+}
 
 }  // namespace os

@@ -3,28 +3,42 @@
 namespace rtl {
 namespace {
 
-// Index just past the last backslash or colon, or 0 when there is none.
-size_t NameStart(std::string_view path, const rtl::CodePage& codePage) {
+// Index just past the last backslash or colon, or 0 when there is none; isLead(c) tells
+// whether c and the unit after it form one character.
+template <class Char, class IsLead>
+size_t NameStart(std::basic_string_view<Char> path, IsLead isLead) {
   size_t start = 0;
   for (size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (codePage.IsLeadByte(byte) && i + 1 < path.size()) {
-      ++i;  // the trail byte is never a separator
-    } else if (byte == '\\' || byte == ':') {
+    const Char c = path[i];
+    if (isLead(c) && i + 1 < path.size()) {
+      ++i;  // the second unit is never a separator
+    } else if (c == Char('\\') || c == Char(':')) {
       start = i + 1;
     }
   }
   return start;
 }
 
+size_t NameStart(std::string_view path, const CodePage& codePage) {
+  return NameStart(path, [&codePage](char c) { return codePage.IsLeadByte(static_cast<unsigned char>(c)); });
+}
+
+size_t NameStart(std::u16string_view path) {
+  return NameStart(path, [](char16_t) { return false; });
+}
+
 }  // namespace
 
-std::string_view ExtractFilePath(std::string_view path, const rtl::CodePage& codePage) {
+std::string_view ExtractFilePath(std::string_view path, const CodePage& codePage) {
   return path.substr(0, NameStart(path, codePage));
 }
 
-std::string_view ExtractFileName(std::string_view path, const rtl::CodePage& codePage) {
+std::string_view ExtractFileName(std::string_view path, const CodePage& codePage) {
   return path.substr(NameStart(path, codePage));
 }
+
+std::u16string_view ExtractFilePath(std::u16string_view path) { return path.substr(0, NameStart(path)); }
+
+std::u16string_view ExtractFileName(std::u16string_view path) { return path.substr(NameStart(path)); }
 
 }  // namespace rtl

@@ -5,19 +5,19 @@
 
 namespace shell {
 
-Intake TakeCommandLine(std::string_view commandLine, const rtl::CodePage& codePage) {
+Intake TakeCommandLine(std::u16string_view commandLine) {
   Intake intake;
-  const std::vector<std::string> arguments = rtl::SplitCommandLine(commandLine, codePage);
+  const std::vector<std::u16string> arguments = rtl::SplitCommandLine(commandLine);
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
+    const std::u16string& argument = arguments[i];
     if (i == 0) {
-      intake.parameterLine = "....\\";
-      intake.parameterLine += rtl::ExtractFileName(argument, codePage);
+      intake.parameterLine = u"....\\";
+      intake.parameterLine += rtl::ExtractFileName(argument);
     } else {
-      intake.parameterLine += ' ';
+      intake.parameterLine += u' ';
       intake.parameterLine += argument;
     }
-    if (argument.front() != '/') intake.descriptorPath = argument;
+    if (argument.front() != u'/') intake.descriptorPath = argument;
   }
   return intake;
 }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <new>
 
 #include "os/CodePage.h"
 #include "os/Locale.h"
@@ -24,6 +25,8 @@ std::string CurrentExceptionMessage() {
     throw;
   } catch (const rtl::Exception& error) {
     return error.Message();
+  } catch (const std::bad_alloc&) {
+    return "Out of memory";  // a plain message, not the name of a C++ type
   } catch (const std::exception& error) {
     return error.what();
   } catch (...) {

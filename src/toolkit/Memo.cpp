@@ -1,11 +1,11 @@
 #include "toolkit/Memo.h"
 
 #include <climits>
-#include <optional>
+#include <new>
 
-#include "os/Files.h"
+#include "os/CodePage.h"
+#include "os/MemoFile.h"
 #include "rtl/Exception.h"
-#include "rtl/MemoText.h"
 
 namespace toolkit {
 namespace {
@@ -32,6 +32,9 @@ class LocalBuffer {
 
 [[noreturn]] void ThrowCapacity() { throw rtl::Exception("Text exceeds memo capacity"); }
 
+// The longest 8-bit text the control is given: the conversion to its UTF-16 text counts in int.
+constexpr size_t kMaxText = INT_MAX;
+
 }  // namespace
 
 TWinControl::TCreateParams TMemo::CreateParams() const {
@@ -54,16 +57,21 @@ void TMemo::CreateWnd() {
 
 void TMemo::SetText(std::string_view ansi) { ReplaceText(std::string(ansi)); }
 
-void TMemo::LoadFromFile(const std::string& path) {
-  std::optional<std::string> bytes = os::ReadWholeFile(path);
-  if (!bytes) throw rtl::Exception("Cannot open file " + path);
-  std::string text = rtl::ToMemoText(*bytes);
-  bytes.reset();  // each form of the text goes as soon as the next one exists
-  ReplaceText(std::move(text));
+void TMemo::LoadFromFile(std::u16string_view path) {
+  os::MemoFileText file;
+  try {
+    file = os::ReadMemoFile(path, kMaxText);
+  } catch (const std::bad_alloc&) {
+    ThrowCapacity();
+  }
+  if (file.status == os::MemoFileText::Status::CannotOpen)
+    throw rtl::Exception("Cannot open file " + os::SystemCodePage().FromUtf16(path));
+  if (file.status == os::MemoFileText::Status::TooLong) ThrowCapacity();
+  ReplaceText(std::move(file.text));
 }
 
 void TMemo::ReplaceText(std::string&& ansi) {
-  if (ansi.size() > static_cast<size_t>(INT_MAX)) ThrowCapacity();
+  if (ansi.size() > kMaxText) ThrowCapacity();
   // The text is converted straight into a buffer that the control then takes over, so that
   // besides the control's text only the 8-bit text exists meanwhile.
   const int size = static_cast<int>(ansi.size());

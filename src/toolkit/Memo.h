@@ -17,10 +17,11 @@ class TMemo : public TWinControl {
   void SetText(std::string_view ansi) override;
 
   // Replaces the whole text with the file's: its bytes up to the first zero byte as 8-bit
-  // text, every CR LF, lone CR and lone LF one line break. Throws rtl::Exception("Cannot open
-  // file " + path) when the file cannot be read, or the capacity error of SetText; the
-  // previous text stays in both cases.
-  void LoadFromFile(const std::string& path);
+  // text, every CR LF, lone CR and lone LF one line break; nothing after that byte is read.
+  // Throws rtl::Exception("Cannot open file " + path) when the file cannot be read, or the
+  // capacity error of SetText, also as soon as the text grows past what the control takes
+  // or memory runs out; the previous text stays in every case.
+  void LoadFromFile(std::u16string_view path);
 
  protected:
   TCreateParams CreateParams() const override;

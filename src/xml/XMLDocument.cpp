@@ -33,7 +33,7 @@ void TXMLDocument::SetActive(bool active) {
     return;
   }
   if (document_ != nullptr) return;
-  std::optional<std::string> bytes = os::ReadWholeFile(os::SystemCodePage().FromUtf16(fileName_));
+  std::optional<std::string> bytes = os::ReadWholeFile(fileName_);
   if (!bytes) throw LoadError(u"The file \"" + fileName_ + u"\" cannot be opened", 0, {});
   xml::ParseOptions options;
   options.requireRootElement = false;  // a document without elements loads; its root is null

@@ -4,6 +4,7 @@
 #include "rtl/CommandLine.h"
 #include "shell/CommandLineIntake.h"
 #include "support/FakeCodePages.h"
+#include "support/RandomTexts.h"
 
 namespace {
 
@@ -38,15 +39,24 @@ const IntakeCase kIntakeCases[] = {
     {"Ampersand", R"(C:\out\r&d.xml)", {R"(C:\out\r&d.xml)"}, R"(....\r&d.xml)", R"(C:\out\r&d.xml)"},
 };
 
+std::u16string Wide(std::string_view ansi) { return os::SystemCodePage().ToUtf16(ansi); }
+
+std::vector<std::u16string> Wide(const std::vector<std::string>& items) {
+  std::vector<std::u16string> wide;
+  for (const std::string& item : items) wide.push_back(Wide(item));
+  return wide;
+}
+
 class IntakeTable : public testing::TestWithParam<IntakeCase> {};
 
 TEST_P(IntakeTable, SplitsAndBuildsParameterLine) {
   const IntakeCase& c = GetParam();
   const std::string commandLine = std::string(R"("C:\Program Files\Quenlith.exe" )") + c.afterProgram;
   EXPECT_EQ(rtl::SplitCommandLine(commandLine, os::SystemCodePage()), c.arguments);
-  const shell::Intake intake = shell::TakeCommandLine(commandLine, os::SystemCodePage());
-  EXPECT_EQ(intake.parameterLine, c.parameterLine);
-  EXPECT_EQ(intake.descriptorPath, c.descriptorPath);
+  EXPECT_EQ(rtl::SplitCommandLine(Wide(commandLine)), Wide(c.arguments));
+  const shell::Intake intake = shell::TakeCommandLine(Wide(commandLine));
+  EXPECT_EQ(intake.parameterLine, Wide(c.parameterLine));
+  EXPECT_EQ(intake.descriptorPath, Wide(c.descriptorPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, IntakeTable, testing::ValuesIn(kIntakeCases),
@@ -64,6 +74,25 @@ TEST(CommandLine, DoubleByteCharacterIsTakenWhole) {
   const std::string line = "p \x81\"a \x83 b";
   EXPECT_EQ(rtl::SplitCommandLine(line, dbcs), (std::vector<std::string>{"\x81\"a", "\x83 b"}));
   EXPECT_EQ(rtl::SplitCommandLine(line, os::SystemCodePage()).size(), 1u);  // the quote opens a stretch
+}
+
+// The program splits the command line as the system holds it, in UTF-16. For every 8-bit
+// command line it must give the arguments that the 8-bit rule gives, converted: random lines
+// over the characters that matter (separators, quotes, backslashes, colons, slashes, letters,
+// bytes from 128 up), in windows-1252 and in a double-byte code page whose second bytes may be
+// quotes, blanks or backslashes.
+TEST(CommandLine, UnicodeSplitGivesTheArgumentsOfThe8BitRule) {
+  const testing_support::FakeDoubleByteCodePage dbcs;
+  const rtl::CodePage* codePages[] = {&os::SystemCodePage(), &dbcs};
+  const std::string alphabet = std::string("ab \t\x01\"\\:/.") + "\x81\x95\x9F\xE0\x5C\xE9\xA0\xFF\x80";
+  for (const rtl::CodePage* codePage : codePages) {
+    for (const std::string& line : testing_support::RandomTexts(alphabet, 13, 20000, 1201)) {
+      SCOPED_TRACE(testing::PrintToString(line));
+      std::vector<std::u16string> expected;
+      for (const std::string& item : rtl::SplitCommandLine(line, *codePage)) expected.push_back(codePage->ToUtf16(item));
+      ASSERT_EQ(rtl::SplitCommandLine(codePage->ToUtf16(line)), expected);
+    }
+  }
 }
 
 }  // namespace

@@ -43,4 +43,45 @@ TEST(MemoText, LongInputKeepsEveryByte) {
   EXPECT_EQ(rtl::ToMemoText(bytes), expected);
 }
 
+// A file is read in pieces: wherever a piece ends (inside a CR LF pair too), the text is the
+// one of the whole, and nothing after the first zero byte is asked for.
+TEST(MemoTextBuilder, PiecesGiveTheTextOfTheWhole) {
+  const std::string bytes("a\r\nb\rc\n\rd\r\r\n\ne\0after", 20);
+  const std::string whole = rtl::ToMemoText(bytes);
+  for (size_t cut1 = 0; cut1 <= bytes.size(); ++cut1) {
+    for (size_t cut2 = cut1; cut2 <= bytes.size(); ++cut2) {
+      SCOPED_TRACE(std::to_string(cut1) + "," + std::to_string(cut2));
+      rtl::MemoTextBuilder builder;
+      const std::string_view all(bytes);
+      for (std::string_view piece : {all.substr(0, cut1), all.substr(cut1, cut2 - cut1), all.substr(cut2)}) {
+        if (builder.Add(piece) == rtl::MemoTextBuilder::State::Ended) break;
+      }
+      EXPECT_EQ(builder.Current(), rtl::MemoTextBuilder::State::Ended);
+      EXPECT_EQ(builder.Take(), whole);
+    }
+  }
+}
+
+TEST(MemoTextBuilder, StopsOnceTheTextWouldPassItsLimit) {
+  const struct {
+    std::string bytes;
+    size_t limit;
+    rtl::MemoTextBuilder::State state;
+  } cases[] = {
+      {"abcd", 4, rtl::MemoTextBuilder::State::Open},
+      {"abcde", 4, rtl::MemoTextBuilder::State::TooLong},
+      {"ab\nc", 5, rtl::MemoTextBuilder::State::Open},   // the LF becomes two bytes
+      {"ab\nc", 4, rtl::MemoTextBuilder::State::TooLong},
+      {std::string("abcd\0efgh", 9), 4, rtl::MemoTextBuilder::State::Ended},  // only what is shown counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    rtl::MemoTextBuilder builder(c.limit);
+    EXPECT_EQ(builder.Add(c.bytes), c.state);
+    EXPECT_EQ(builder.Add("more"), c.state == rtl::MemoTextBuilder::State::Open
+                                       ? rtl::MemoTextBuilder::State::TooLong
+                                       : c.state);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "os/CodePage.h"
 #include "rtl/Path.h"
 #include "support/FakeCodePages.h"
+#include "support/RandomTexts.h"
 
 namespace {
 
@@ -36,6 +37,21 @@ TEST(Path, TrailByteIsNeverASeparator) {
   EXPECT_EQ(rtl::ExtractFileName(path, dbcs), "\x95\\x.xml");
   EXPECT_EQ(rtl::ExtractFilePath(path, dbcs), "C:\\dir\\");
   EXPECT_EQ(rtl::ExtractFileName(path, os::SystemCodePage()), "x.xml");
+}
+
+// File names are split in UTF-16; every 8-bit path must split at the same place.
+TEST(Path, UnicodeSplitMatchesThe8BitRule) {
+  const testing_support::FakeDoubleByteCodePage dbcs;
+  const rtl::CodePage* codePages[] = {&os::SystemCodePage(), &dbcs};
+  const std::string alphabet = "a.\\:/ \x81\x95\x5C\x3A\xE0\xE9\xFF";
+  for (const rtl::CodePage* codePage : codePages) {
+    for (const std::string& path : testing_support::RandomTexts(alphabet, 9, 20000, 2301)) {
+      SCOPED_TRACE(testing::PrintToString(path));
+      const std::u16string wide = codePage->ToUtf16(path);
+      ASSERT_EQ(rtl::ExtractFilePath(wide), codePage->ToUtf16(rtl::ExtractFilePath(path, *codePage)));
+      ASSERT_EQ(rtl::ExtractFileName(wide), codePage->ToUtf16(rtl::ExtractFileName(path, *codePage)));
+    }
+  }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class TempFile {
     std::ofstream(path_, std::ios::binary) << bytes;
   }
   ~TempFile() { DeleteFileA(path_.c_str()); }
-  const std::string& path() const { return path_; }
+  std::u16string path() const { return toolkit::ToWide(path_); }
 
  private:
   static inline int counter_ = 0;
@@ -89,7 +89,7 @@ TEST_F(Memo, LoadFromFileOfAMissingFileRaisesAndKeepsThePreviousText) {
   memo().SetText("previous");
   const std::string path = "Z:\\no such folder\\run.xml";
   try {
-    memo().LoadFromFile(path);
+    memo().LoadFromFile(toolkit::ToWide(path));
     FAIL() << "no error";
   } catch (const rtl::Exception& error) {
     EXPECT_EQ(error.Message(), "Cannot open file " + path);
