@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   for (int i = 3; i + 2 < argc; i += 3) {
     std::string commandLine = '"' + std::string(argv[i + 1]) + '"';
     if (argv[i + 2][0] != '\0') commandLine.append(" ").append(argv[i + 2]);
-    programs.push_back({argv[i], {argv[i + 1], commandLine, WORD{SW_SHOWNORMAL}, ""}, {}, 0});
+    programs.push_back({argv[i], {argv[i + 1], commandLine, WORD{SW_SHOWNORMAL}, "", {}}, {}, 0});
   }
   for (int run = 0; run < runs; ++run) {
     for (Program& program : programs) {

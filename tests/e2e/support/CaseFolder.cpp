@@ -5,29 +5,39 @@
 #include <stdexcept>
 
 #include "ChildProcess.h"
+#include "WindowsPath.h"
 
 namespace e2e {
 
 namespace {
 
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path);
-      } else {
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-  RemoveDirectoryA(folder.c_str());
+// The \\?\ form of an absolute path, which the wide calls take at any length.
+std::wstring LongForm(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+// Calls visit(relative path, is folder) for every entry below folder, children first.
+template <class Visit>
+void Walk(const std::wstring& folder, const std::wstring& relative, const Visit& visit) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(LongForm(folder + L"\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const bool isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isFolder) Walk(folder + L"\\" + name, relative + name + L"\\", visit);
+    visit(relative + name, isFolder);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+}
+
+void RemoveTree(const std::wstring& folder) {
+  Walk(folder, L"", [&folder](const std::wstring& relative, bool isFolder) {
+    const std::wstring path = LongForm(folder + L"\\" + relative);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (isFolder) RemoveDirectoryW(path.c_str());
+    else DeleteFileW(path.c_str());
+  });
+  RemoveDirectoryW(LongForm(folder).c_str());
 }
 
 std::runtime_error Failure(const std::string& what, const std::string& path) {
@@ -47,7 +57,7 @@ CaseFolder::CaseFolder() {
   if (!CreateDirectoryA(path_.c_str(), nullptr)) throw Failure("cannot create folder", path_);
 }
 
-CaseFolder::~CaseFolder() { RemoveTree(path_); }
+CaseFolder::~CaseFolder() { RemoveTree(WideOf(path_)); }
 
 std::string CaseFolder::PathOf(std::string_view relative) const { return path_ + "\\" + std::string(relative); }
 
@@ -105,6 +115,32 @@ bool CaseFolder::Exists(std::string_view relative) const {
 }
 
 std::optional<std::string> CaseFolder::Read(std::string_view relative) const { return ReadFileBytes(PathOf(relative)); }
+
+std::wstring CaseFolder::PathOf(std::wstring_view relative) const { return WideOf(path_) + L"\\" + std::wstring(relative); }
+
+std::wstring CaseFolder::Write(std::wstring_view relative, std::string_view bytes) const {
+  const std::wstring path = PathOf(relative);
+  for (size_t slash = relative.find(L'\\'); slash != std::wstring_view::npos; slash = relative.find(L'\\', slash + 1)) {
+    CreateDirectoryW(LongForm(PathOf(relative.substr(0, slash))).c_str(), nullptr);
+  }
+  HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  const bool done = file != INVALID_HANDLE_VALUE &&
+                    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!done) throw std::runtime_error("cannot write a file of " + std::to_string(bytes.size()) + " bytes in " + path_);
+  return path;
+}
+
+std::vector<std::wstring> CaseFolder::Files() const {
+  std::vector<std::wstring> files;
+  Walk(WideOf(path_), L"", [&files](const std::wstring& relative, bool isFolder) {
+    if (!isFolder) files.push_back(relative);
+  });
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

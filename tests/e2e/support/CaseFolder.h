@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace e2e {
 
@@ -31,6 +32,12 @@ class CaseFolder {
 
   bool Exists(std::string_view relative) const;
   std::optional<std::string> Read(std::string_view relative) const;
+
+  // The same for names in UTF-16, which reach the file system exactly, at any length.
+  std::wstring PathOf(std::wstring_view relative) const;
+  std::wstring Write(std::wstring_view relative, std::string_view bytes) const;
+  // Every file below the folder, as paths relative to it, sorted.
+  std::vector<std::wstring> Files() const;
 
  private:
   std::string path_;

@@ -3,25 +3,53 @@
 #include <stdexcept>
 #include <vector>
 
+#include "WindowsPath.h"
+
 namespace e2e {
 
 // A process still running when its owner goes (a failed assertion) is ended with this status,
 // so that no window of a failed case outlives it.
 constexpr UINT kAbandonedExitCode = 0xE2E;
 
-ChildProcess::ChildProcess(const LaunchRequest& request) {
-  STARTUPINFOA startup{};
+namespace {
+
+template <class Char>
+std::vector<Char> Buffer(const std::basic_string<Char>& text) {
+  std::vector<Char> buffer(text.begin(), text.end());
+  buffer.push_back(Char(0));
+  return buffer;
+}
+
+template <class StartupInfo>
+StartupInfo StartupOf(const LaunchRequest& request) {
+  StartupInfo startup{};
   startup.cb = sizeof startup;
   if (request.show) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = *request.show;
   }
-  // CreateProcessA may write into the command line buffer.
-  std::vector<char> commandLine(request.commandLine.begin(), request.commandLine.end());
-  commandLine.push_back('\0');
-  if (!CreateProcessA(request.application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, request.currentFolder.empty() ? nullptr : request.currentFolder.c_str(),
-                      &startup, &info_)) {
+  return startup;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const LaunchRequest& request) {
+  // CreateProcess may write into the command line buffer.
+  BOOL created;
+  if (request.wideCommandLine.empty()) {
+    std::vector<char> commandLine = Buffer(request.commandLine);
+    STARTUPINFOA startup = StartupOf<STARTUPINFOA>(request);
+    created = CreateProcessA(request.application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             request.currentFolder.empty() ? nullptr : request.currentFolder.c_str(), &startup, &info_);
+  } else {
+    STARTUPINFOW startup = StartupOf<STARTUPINFOW>(request);
+    std::vector<wchar_t> commandLine = Buffer(request.wideCommandLine);
+    const std::wstring application = WideOf(request.application);
+    const std::wstring folder = WideOf(request.currentFolder);
+    created = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             folder.empty() ? nullptr : folder.c_str(), &startup, &info_);
+  }
+  if (!created) {
     const DWORD error = GetLastError();
     throw std::runtime_error("cannot start " + request.application + ": " + SystemErrorText(error));
   }

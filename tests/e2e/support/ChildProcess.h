@@ -15,6 +15,7 @@ struct LaunchRequest {
   std::string commandLine;      // passed byte for byte; it begins with the program's own name
   std::optional<WORD> show;     // STARTUPINFO.wShowWindow; none: STARTF_USESHOWWINDOW not set
   std::string currentFolder;    // empty: the caller's
+  std::wstring wideCommandLine; // when not empty, passed instead of commandLine, in UTF-16
 };
 
 class ChildProcess {

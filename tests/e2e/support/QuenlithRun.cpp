@@ -11,7 +11,18 @@ QuenlithRun::QuenlithRun(std::string_view arguments, const RunOptions& options) 
   const std::string exe = QuenlithExe();
   std::string commandLine = options.programName.value_or('"' + exe + '"');
   if (!arguments.empty()) commandLine.append(" ").append(arguments);
-  process_ = std::make_unique<ChildProcess>(LaunchRequest{exe, commandLine, options.show, options.currentFolder});
+  Start(LaunchRequest{exe, commandLine, options.show, options.currentFolder, {}}, options);
+}
+
+QuenlithRun::QuenlithRun(std::wstring_view arguments, const RunOptions& options) {
+  const std::string exe = QuenlithExe();
+  std::wstring commandLine = WideOf(options.programName.value_or('"' + exe + '"'));
+  if (!arguments.empty()) commandLine.append(L" ").append(arguments);
+  Start(LaunchRequest{exe, {}, options.show, options.currentFolder, commandLine}, options);
+}
+
+void QuenlithRun::Start(const LaunchRequest& request, const RunOptions& options) {
+  process_ = std::make_unique<ChildProcess>(request);
   outcome_ = WatchStart(*process_, options.timeout, options.answer, options.iconCheck);
   if (outcome_.mainWindow) {
     view_ = ViewOf(outcome_.mainWindow);

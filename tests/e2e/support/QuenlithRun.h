@@ -33,6 +33,8 @@ class QuenlithRun {
   // Starts the program with the command line programName + " " + arguments (programName alone
   // when arguments is empty) and waits for its main window.
   explicit QuenlithRun(std::string_view arguments, const RunOptions& options = {});
+  // The same with a UTF-16 command line, for names that the ANSI code page cannot hold.
+  explicit QuenlithRun(std::wstring_view arguments, const RunOptions& options = {});
 
   // Empty when the main window was shown; otherwise why not.
   const std::string& Failure() const { return outcome_.failure; }
@@ -45,6 +47,8 @@ class QuenlithRun {
   std::optional<DWORD> Close(Milliseconds timeout = Milliseconds(10000));
 
  private:
+  void Start(const LaunchRequest& request, const RunOptions& options);
+
   std::unique_ptr<ChildProcess> process_;
   StartOutcome outcome_;
   MainWindowView view_;
