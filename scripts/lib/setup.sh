@@ -7,7 +7,7 @@ QUENLITH_CACHE="${QUENLITH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quenlith}"
 QUENLITH_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev libxml2-dev
-  g++-mingw-w64-x86-64-posix wine64 xvfb xauth x11-utils imagemagick valgrind
+  g++-mingw-w64-x86-64-posix wine64 xvfb xauth x11-utils imagemagick valgrind locales
 )
 
 log() { printf '[quenlith] %s\n' "$*" >&2; }
@@ -35,8 +35,19 @@ quenlith_wine_env() {
   export WINEARCH=win64
   export WINEDEBUG="${WINEDEBUG:--all}"
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  # Wine takes the ANSI code page from the locale: C.UTF-8 gives windows-1252.
+  # Wine takes the ANSI code page from the locale: C.UTF-8 gives windows-1252, ja_JP.UTF-8
+  # gives 932. A locale made by quenlith_locale is found through LOCPATH.
   export LC_ALL="${QUENLITH_LOCALE:-C.UTF-8}"
+  if [ -d "$QUENLITH_CACHE/locale/$LC_ALL" ]; then export LOCPATH="$QUENLITH_CACHE/locale"; fi
+}
+
+# Makes a glibc locale such as ja_JP.UTF-8 in the project's cache, without touching the
+# system: without it Wine reads Linux file names and arguments as 7-bit ASCII.
+quenlith_locale() {
+  local name=$1 dir="$QUENLITH_CACHE/locale"
+  [ -f "$dir/$name/LC_CTYPE" ] && return 0
+  mkdir -p "$dir"
+  localedef -i "${name%%.*}" -f "${name#*.}" "$dir/$name" >/dev/null 2>&1 && [ -f "$dir/$name/LC_CTYPE" ]
 }
 
 # A virtual X server when there is no display (headless machines, CI).

@@ -26,8 +26,9 @@ constexpr char kData[] = "data file text\r\n";
 using Names = std::vector<std::wstring>;
 
 TEST(ExactNames, AnsiCodePageHasNoLetterForTheNamesBelow) {
-  // The cases below rest on these characters lacking in the test's code page (windows-1252).
-  for (const wchar_t* text : {L"\u0105", L"\u0141", L"\uFF47", L"\uFF02", L"\uFF3C", L"\U0001F600"}) {
+  // The look-alike cases rest on these characters lacking in the code page (windows-1252 and
+  // the double-byte code pages alike).
+  for (const wchar_t* text : {L"\u0105", L"\u0141", L"\U0001F600"}) {
     const std::string shown = AnsiOf(text);
     EXPECT_EQ(shown.find_first_not_of('?'), std::string::npos) << testing::PrintToString(shown);
   }
@@ -35,7 +36,7 @@ TEST(ExactNames, AnsiCodePageHasNoLetterForTheNamesBelow) {
 
 TEST(ExactNames, LookAlikeDataFileIsNeitherShownNorDeleted) {
   CaseFolder folder;
-  const std::wstring descriptor = folder.Write(L"run.xml", Course(DataFileTag(Utf8Of(L"\u0105run.dat")) + DeleteTag("true")));
+  const std::wstring descriptor = folder.Write(L"run.xml", Course(DataFileTag(Referenced(L"\u0105run.dat")) + DeleteTag("true")));
   folder.Write(L"arun.dat", "bystander");
   QuenlithRun run(descriptor);
   ASSERT_SHOWN(run);
@@ -68,14 +69,14 @@ TEST(ExactNames, FullWidthRootNameIsUnknown) {
   // generalcourse in full-width letters (U+FF41 is a full-width a).
   std::wstring fullWidth;
   for (char c : std::string("generalcourse")) fullWidth += static_cast<wchar_t>(0xFF41 + (c - 'a'));
-  const std::string root = Utf8Of(fullWidth);
+  const std::string root = Utf8Of(fullWidth);  // names take no character references
   const std::string text = "<" + root + "><DataFileName>run.dat</DataFileName></" + root + ">";
   const std::wstring descriptor = folder.Write(L"run.xml", text);
   folder.Write(L"run.dat", kData);
   QuenlithRun run(descriptor);
   ASSERT_SHOWN(run);
   ASSERT_ONE_BOX(run);
-  EXPECT_TRUE(IsErrorBox(run.Boxes()[0], AnsiOf(descriptor), "Root Node \"" + std::string(13, '?') + "\" is unknown"));
+  EXPECT_TRUE(IsErrorBox(run.Boxes()[0], AnsiOf(descriptor), "Root Node \"" + AnsiOf(fullWidth) + "\" is unknown"));
   EXPECT_EQ(folder.Files(), (Names{L"run.dat", L"run.xml"}));
   EXPECT_CLOSES_WITH_STATUS_0(run);
 }
@@ -85,13 +86,13 @@ TEST(ExactNames, FullWidthRootNameIsUnknown) {
 TEST(ExactNames, FullWidthQuoteAndBackslashStayPartOfTheName) {
   CaseFolder folder;
   const std::wstring descriptor =
-      folder.Write(L"q\uFF02\uFF3Cx.xml", Course(DataFileTag(Utf8Of(L"d\uFF02\uFF3Cx.dat")) + DeleteTag("true")));
+      folder.Write(L"q\uFF02\uFF3Cx.xml", Course(DataFileTag(Referenced(L"d\uFF02\uFF3Cx.dat")) + DeleteTag("true")));
   folder.Write(L"d\uFF02\uFF3Cx.dat", kData);
   QuenlithRun run(descriptor + L" /s");
   ASSERT_SHOWN(run);
   EXPECT_NO_BOX(run);
-  EXPECT_EQ(TextOf(run.View().lblCmdLine), "....\\q??x.xml /s");
-  EXPECT_EQ(PageCaptions(run.View()), (std::vector<std::string>{"q??x.xml", "d??x.dat"}));
+  EXPECT_EQ(TextOf(run.View().lblCmdLine), "....\\" + AnsiOf(L"q\uFF02\uFF3Cx.xml") + " /s");
+  EXPECT_EQ(PageCaptions(run.View()), (std::vector<std::string>{AnsiOf(L"q\uFF02\uFF3Cx.xml"), AnsiOf(L"d\uFF02\uFF3Cx.dat")}));
   EXPECT_EQ(PageOf(run, 1).memo, kData);
   EXPECT_EQ(folder.Files(), Names{}) << "both deleted";
   EXPECT_CLOSES_WITH_STATUS_0(run);
@@ -123,7 +124,7 @@ class UnicodeFolder : public testing::TestWithParam<FolderRow> {};
 TEST_P(UnicodeFolder, HandOverIsShownAndDeleted) {
   const FolderRow& row = GetParam();
   CaseFolder folder;
-  const std::string text = Course(DataFileTag(Utf8Of(row.dataName)) + DeleteTag("true"));
+  const std::string text = Course(DataFileTag(Referenced(row.dataName)) + DeleteTag("true"));
   const std::wstring descriptor = folder.Write(row.folder + L"run.xml", text);
   folder.Write(row.folder + row.dataName, kData);
   QuenlithRun run(L"\"" + descriptor + L"\"");

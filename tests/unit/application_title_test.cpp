@@ -39,7 +39,7 @@ TEST(ExceptionBoxText, DoubleByteLastCharacterIsJudgedByItsLeadByte) {
   const testing_support::FakeDoubleByteCodePage dbcs;
   // 0x81 0x21: the trail byte alone would read as "!", which takes no full stop.
   EXPECT_EQ(rtl::ExceptionBoxText("x\x81!", dbcs), "x\x81!.");
-  EXPECT_EQ(rtl::ExceptionBoxText("x\x81!", os::SystemCodePage()), "x\x81!");
+  EXPECT_EQ(rtl::ExceptionBoxText("x\x81!", testing_support::FakeSingleByteCodePage()), "x\x81!");
 }
 
 }  // namespace

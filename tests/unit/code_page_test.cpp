@@ -16,7 +16,7 @@ TEST(CodePage, Windows1252RoundTrip) {
 }
 
 TEST(CodePage, CharacterOutsideCodePageIsReplaced) {
-  const std::string narrowed = os::SystemCodePage().FromUtf16(u"a\u4E2Db");
+  const std::string narrowed = os::SystemCodePage().FromUtf16(u"a\u0E01b");  // Thai: neither Western nor CJK
   ASSERT_EQ(narrowed.size(), 3u);
   EXPECT_EQ(narrowed[0], 'a');
   EXPECT_NE(narrowed[1], '\0');

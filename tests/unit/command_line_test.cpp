@@ -73,7 +73,7 @@ TEST(CommandLine, DoubleByteCharacterIsTakenWhole) {
   const testing_support::FakeDoubleByteCodePage dbcs;
   const std::string line = "p \x81\"a \x83 b";
   EXPECT_EQ(rtl::SplitCommandLine(line, dbcs), (std::vector<std::string>{"\x81\"a", "\x83 b"}));
-  EXPECT_EQ(rtl::SplitCommandLine(line, os::SystemCodePage()).size(), 1u);  // the quote opens a stretch
+  EXPECT_EQ(rtl::SplitCommandLine(line, testing_support::FakeSingleByteCodePage()).size(), 1u);  // the quote opens a stretch
 }
 
 // The program splits the command line as the system holds it, in UTF-16. For every 8-bit

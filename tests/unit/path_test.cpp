@@ -36,7 +36,7 @@ TEST(Path, TrailByteIsNeverASeparator) {
   const std::string path = "C:\\dir\\\x95\\x.xml";
   EXPECT_EQ(rtl::ExtractFileName(path, dbcs), "\x95\\x.xml");
   EXPECT_EQ(rtl::ExtractFilePath(path, dbcs), "C:\\dir\\");
-  EXPECT_EQ(rtl::ExtractFileName(path, os::SystemCodePage()), "x.xml");
+  EXPECT_EQ(rtl::ExtractFileName(path, testing_support::FakeSingleByteCodePage()), "x.xml");
 }
 
 // File names are split in UTF-16; every 8-bit path must split at the same place.

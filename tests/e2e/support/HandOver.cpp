@@ -1,5 +1,7 @@
 #include "HandOver.h"
 
+#include <cstdio>
+
 #include "WindowQuery.h"
 
 namespace e2e {
@@ -15,6 +17,22 @@ std::string DataFileTag(std::string_view name) {
 
 std::string DeleteTag(std::string_view text) {
   return "  <DeleteAfterLoad>" + std::string(text) + "</DeleteAfterLoad>\r\n";
+}
+
+std::string Referenced(std::wstring_view text) {
+  std::string ascii;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned long code = text[i];
+    if (code < 0x80) {
+      ascii.push_back(static_cast<char>(code));
+      continue;
+    }
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size()) code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+    char reference[16];
+    snprintf(reference, sizeof reference, "&#x%lX;", code);
+    ascii += reference;
+  }
+  return ascii;
 }
 
 std::string AsShown(std::string_view bytes) {

@@ -20,6 +20,9 @@ std::string Course(std::string_view children);
 // The children that name a data file and set the delete flag.
 std::string DataFileTag(std::string_view name);
 std::string DeleteTag(std::string_view text);
+// The text for a descriptor in ASCII alone: every other character as a character reference, so
+// that the descriptor's own page shows the same bytes under every code page.
+std::string Referenced(std::wstring_view text);
 
 // What a memo shows of a file's bytes: those before the first zero byte, every CR LF, lone CR
 // and lone LF written as CR LF. An oracle of the test's own.

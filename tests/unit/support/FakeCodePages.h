@@ -1,4 +1,4 @@
-// A double-byte code page for native tests, shaped like Shift JIS: lead bytes 0x81-0x9F and
+// Code pages for native tests. A double-byte one, shaped like Shift JIS: lead bytes 0x81-0x9F and
 // 0xE0-0xFC, trail bytes that may be "\" (0x5C), ":" or a quote. Its conversions are exact
 // and reversible, so that 8-bit and UTF-16 handling of the same text can be compared: ASCII
 // stays, a lead byte and the byte after it become one CJK ideograph of their own, and every
@@ -50,6 +50,23 @@ class FakeDoubleByteCodePage final : public rtl::CodePage {
   static constexpr char16_t kPairs = 0x4E00;    // 60 lead bytes x 256 second bytes
   static constexpr char16_t kSingles = 0xE000;  // private use
   static int LeadIndex(unsigned char lead) { return lead <= 0x9F ? lead - 0x81 : 31 + lead - 0xE0; }
+};
+
+// A single-byte code page whatever the system's is: every byte is the Latin-1 character of its
+// code, and no byte leads a pair.
+class FakeSingleByteCodePage final : public rtl::CodePage {
+ public:
+  bool IsLeadByte(unsigned char) const override { return false; }
+  std::u16string ToUtf16(std::string_view ansi) const override {
+    std::u16string wide;
+    for (char c : ansi) wide.push_back(static_cast<unsigned char>(c));
+    return wide;
+  }
+  std::string FromUtf16(std::u16string_view wide) const override {
+    std::string ansi;
+    for (char16_t c : wide) ansi.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+    return ansi;
+  }
 };
 
 }  // namespace testing_support
