@@ -4,7 +4,6 @@
 // character, never as a look-alike). Devices are no files. Each case checks every file left in
 // its folder afterwards.
 #include <windows.h>
-#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -191,11 +190,7 @@ TEST(ExactNames, DataFileIsReadOnlyUpToItsFirstZeroByte) {
   EXPECT_NO_BOX(run);
   EXPECT_EQ(PageOf(run, 1), (PageState{"big.dat", "hello"}));
   EXPECT_EQ(folder.Files(), Names{}) << "both deleted";
-  PROCESS_MEMORY_COUNTERS memory{};
-  memory.cb = sizeof memory;
-  if (GetProcessMemoryInfo(run.Process().Handle(), &memory, sizeof memory)) {
-    RecordProperty("peak_working_set_kib", std::to_string(memory.PeakWorkingSetSize / 1024));
-  }
+  RecordProperty("peak_memory_kib", std::to_string(run.PeakMemoryKiB()));
   RecordProperty("shown_after_ms",
                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(shownAfter).count()));
   EXPECT_CLOSES_WITH_STATUS_0(run);

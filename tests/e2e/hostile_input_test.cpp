@@ -49,6 +49,7 @@ TEST(HostileInput, FiftyMegabyteDataFileIsShownWhole) {
   EXPECT_NO_BOX(run);
   EXPECT_EQ(PageCaptions(run.View())[1], "big.dat");
   EXPECT_EQ(TextLengthOf(run.View().memDAT), data.size());
+  RecordProperty("peak_memory_kib", std::to_string(run.PeakMemoryKiB()));
   EXPECT_FALSE(folder.Exists("big.dat")) << "both pages filled: deleted";
   EXPECT_CLOSES_WITH_STATUS_0(run);
 }

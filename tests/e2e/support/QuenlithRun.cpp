@@ -1,5 +1,7 @@
 #include "QuenlithRun.h"
 
+#include <psapi.h>
+
 #include "Printable.h"
 #include "WindowsPath.h"
 
@@ -28,6 +30,12 @@ void QuenlithRun::Start(const LaunchRequest& request, const RunOptions& options)
     view_ = ViewOf(outcome_.mainWindow);
     if (std::string problem = view_.Problem(); !problem.empty()) outcome_.failure = problem;
   }
+}
+
+size_t QuenlithRun::PeakMemoryKiB() const {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  return GetProcessMemoryInfo(process_->Handle(), &memory, sizeof memory) ? memory.PeakWorkingSetSize / 1024 : 0;
 }
 
 std::optional<DWORD> QuenlithRun::Close(Milliseconds timeout) {

@@ -42,6 +42,10 @@ class QuenlithRun {
   const std::vector<SeenBox>& Boxes() const { return outcome_.boxes; }
   const ChildProcess& Process() const { return *process_; }
 
+  // The most memory the process has had in use so far (its peak working set), in KiB; 0 when
+  // the system does not tell.
+  size_t PeakMemoryKiB() const;
+
   // Asks the main window to close (WM_CLOSE) and returns the exit status, nullopt when the
   // process has not ended within timeout.
   std::optional<DWORD> Close(Milliseconds timeout = Milliseconds(10000));
