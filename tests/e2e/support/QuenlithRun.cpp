@@ -2,12 +2,42 @@
 
 #include <psapi.h>
 
+#include <stdexcept>
+
 #include "Printable.h"
 #include "WindowsPath.h"
 
 namespace e2e {
 
-std::string QuenlithExe() { return WindowsPathOf(QUENLITH_EXE); }
+namespace {
+
+// The Linux path in QUENLITH_E2E_EXE, empty when the variable is not set.
+std::string ExeFromEnvironment() {
+  constexpr wchar_t kVariable[] = L"QUENLITH_E2E_EXE";
+  const DWORD size = GetEnvironmentVariableW(kVariable, nullptr, 0);
+  if (size == 0) return {};
+  std::wstring wide(size, L'\0');
+  wide.resize(GetEnvironmentVariableW(kVariable, wide.data(), size));
+  // The harness starts programs through the 8-bit API: the path must hold in the ANSI code page.
+  BOOL lossy = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, &lossy);
+  std::string path(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), path.data(), length,
+                      nullptr, &lossy);
+  if (lossy) throw std::runtime_error("QUENLITH_E2E_EXE holds a character that the ANSI code page lacks");
+  return path;
+}
+
+}  // namespace
+
+std::string QuenlithExe() {
+  static const std::string exe = [] {
+    const std::string other = ExeFromEnvironment();
+    return WindowsPathOf(other.empty() ? std::string(QUENLITH_EXE) : other);
+  }();
+  return exe;
+}
 
 QuenlithRun::QuenlithRun(std::string_view arguments, const RunOptions& options) {
   const std::string exe = QuenlithExe();

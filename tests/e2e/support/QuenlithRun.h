@@ -16,7 +16,8 @@
 
 namespace e2e {
 
-// Quenlith.exe of this build, as a Windows path.
+// Quenlith.exe of this build, as a Windows path; the environment variable QUENLITH_E2E_EXE
+// (a Linux path) names another copy to run instead, such as one unpacked from a release.
 std::string QuenlithExe();
 
 struct RunOptions {
