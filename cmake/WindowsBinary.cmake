@@ -18,3 +18,10 @@ add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)  # needs op
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
 add_link_options(-fstack-protector-strong -Wl,--gc-sections
   -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat -Wl,--no-insert-timestamp)
+
+# The program runs on one thread: its static locals need no lock around their first
+# initialisation, which would bring the threads library's condition variables into the
+# executable for nothing. For the program's own targets only; test programs start threads.
+function(quenlith_one_thread target)
+  target_compile_options(${target} PRIVATE -fno-threadsafe-statics)
+endfunction()

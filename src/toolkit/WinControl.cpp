@@ -1,6 +1,5 @@
 #include "toolkit/WinControl.h"
 
-#include <set>
 
 #include "rtl/Exception.h"
 #include "toolkit/Application.h"
@@ -107,9 +106,10 @@ LRESULT TWinControl::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TWinControl::RegisterClassOnce(const wchar_t* className, HICON icon) {
-  static std::set<std::wstring> registered;
-  if (!registered.insert(className).second) return;
   WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), className, &windowClass)) return;  // registered before
+  windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = StaticWindowProc;
@@ -118,10 +118,7 @@ void TWinControl::RegisterClassOnce(const wchar_t* className, HICON icon) {
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = className;
-  if (RegisterClassExW(&windowClass) == 0) {
-    registered.erase(className);
-    throw rtl::Exception("Cannot register a window class");
-  }
+  if (RegisterClassExW(&windowClass) == 0) throw rtl::Exception("Cannot register a window class");
 }
 
 LRESULT CALLBACK TWinControl::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
