@@ -46,10 +46,11 @@ TForm::TForm(const TFormLayout& layout) : layout_(layout) {}
 TForm::~TForm() = default;
 
 TWinControl::TCreateParams TForm::CreateParams() const {
-  return {layout_.className, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0};
+  return {layout_.className, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, owner_};
 }
 
-void TForm::CreateWindowAndControls() {
+void TForm::CreateWindowAndControls(HWND owner) {
+  owner_ = owner;
   RegisterClassOnce(layout_.className, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
   font_.emplace(layout_.fontName, layout_.fontHeight, layout_.designTextHeight);
   // The window keeps its designed place and outer size at every resolution.
@@ -91,7 +92,11 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
       UpdateScrollBars();
+      if (mainFormOf_ != nullptr) mainFormOf_->MainFormSized(wParam);
       return 0;
+    case WM_SYSCOMMAND:
+      if (mainFormOf_ != nullptr && (wParam & 0xFFF0) == SC_MINIMIZE) mainFormOf_->MainFormMinimizing();
+      return DefaultProc(message, wParam, lParam);
     case WM_HSCROLL:
       Scroll(SB_HORZ, LOWORD(wParam));
       return 0;
@@ -110,7 +115,7 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       RestoreFocus();
       return 0;
     case WM_DESTROY:
-      if (quitOnDestroy_) PostQuitMessage(0);
+      if (mainFormOf_ != nullptr) PostQuitMessage(0);
       return 0;
     default:
       return TWinControl::WindowProc(message, wParam, lParam);

@@ -38,7 +38,8 @@ class TForm : public TWinControl {
 
  private:
   friend class TApplication;
-  void CreateWindowAndControls();
+  // owner: the window that owns the form's window (the application's), or null.
+  void CreateWindowAndControls(HWND owner);
   void DoCreate(TApplication& application);
 
   void UpdateScrollBars();
@@ -52,7 +53,8 @@ class TForm : public TWinControl {
   POINT scrolled_{};  // how far the content is scrolled, in pixels
   bool updatingScrollBars_ = false;
   HWND lastFocus_ = nullptr;
-  bool quitOnDestroy_ = false;
+  HWND owner_ = nullptr;
+  TApplication* mainFormOf_ = nullptr;  // the application whose main form this is
 };
 
 }  // namespace toolkit

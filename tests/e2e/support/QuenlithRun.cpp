@@ -8,7 +8,7 @@ namespace e2e {
 std::string QuenlithExe() { return WindowsPathOf(QUENLITH_EXE); }
 
 QuenlithRun::QuenlithRun(std::string_view arguments, const RunOptions& options) {
-  const std::string exe = QuenlithExe();
+  const std::string exe = options.executable.empty() ? QuenlithExe() : options.executable;
   std::string commandLine = options.programName.value_or('"' + exe + '"');
   if (!arguments.empty()) commandLine.append(" ").append(arguments);
   process_ = std::make_unique<ChildProcess>(LaunchRequest{exe, commandLine, options.show, options.currentFolder});
