@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/Application.h"
+#include "toolkit/PageControl.h"
 
 namespace toolkit {
 namespace {
@@ -20,6 +21,16 @@ void CollectTabStops(HWND parent, std::vector<HWND>& stops) {
     if ((style & WS_TABSTOP) != 0) stops.push_back(child);
     CollectTabStops(child, stops);
   }
+}
+
+// The first page control in tab order under parent that is visible and enabled.
+TPageControl* FirstPageControl(HWND parent) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+    if (auto* pages = dynamic_cast<TPageControl*>(TWinControl::FromHandle(child))) return pages;
+    if (TPageControl* inner = FirstPageControl(child)) return inner;
+  }
+  return nullptr;
 }
 
 void SetScrollRange(HWND window, int bar, int extent, int page) {
@@ -80,12 +91,19 @@ void TForm::Show(int showCommand) {
 }
 
 bool TForm::DialogKey(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
-  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  if (msg.message != WM_KEYDOWN) return false;
+  const WPARAM key = msg.wParam;
+  if (key != VK_TAB && key != VK_NEXT && key != VK_PRIOR) return false;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (GetKeyState(VK_MENU) < 0 || (key != VK_TAB && (!control || shift))) return false;
   auto* form = dynamic_cast<TForm*>(FromHandle(GetAncestor(msg.hwnd, GA_ROOT)));
   if (form == nullptr) return false;
-  form->SelectNext(GetFocus(), GetKeyState(VK_SHIFT) >= 0);
-  return true;
+  if (key == VK_TAB && !control) {
+    form->SelectNext(GetFocus(), !shift);
+    return true;
+  }
+  return form->SelectNextPage(GetFocus(), key == VK_TAB ? !shift : key == VK_NEXT);
 }
 
 LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -212,6 +230,20 @@ void TForm::SelectNext(HWND from, bool forward) {
   size_t next = forward ? 0 : count - 1;
   if (current) next = forward ? (*current + 1) % count : (*current + count - 1) % count;
   SetFocus(stops[next]);
+}
+
+// The page control that holds the focus or contains it, else the form's first one.
+bool TForm::SelectNextPage(HWND from, bool forward) {
+  TPageControl* pages = nullptr;
+  if (from != nullptr && IsChild(Handle(), from)) {
+    for (HWND window = from; window != Handle() && pages == nullptr; window = GetParent(window)) {
+      pages = dynamic_cast<TPageControl*>(FromHandle(window));
+    }
+  }
+  if (pages == nullptr) pages = FirstPageControl(Handle());
+  if (pages == nullptr) return false;
+  pages->SelectNextPage(forward);
+  return true;
 }
 
 void TForm::RestoreFocus() {
