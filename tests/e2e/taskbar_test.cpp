@@ -208,7 +208,9 @@ TEST_P(ForegroundTaskbarStart, TheEntryRestoresTheWindowInItsState) {
   ASSERT_TRUE(BothIconic(main, entry, true));
   PostMessageA(entry, WM_SYSCOMMAND, SC_RESTORE, 0);
   ASSERT_TRUE(BothIconic(main, entry, false));
-  EXPECT_EQ(IsZoomed(main) != 0, GetParam().maximised);
+  // A restored window leaves its minimised state a moment before it is maximised again.
+  EXPECT_TRUE(WaitUntil([&] { return (IsZoomed(main) != 0) == GetParam().maximised; }, Milliseconds(5000)))
+      << "maximised " << (IsZoomed(main) != 0);
   if (!GetParam().maximised) {
     EXPECT_TRUE(AtTheDesignedPlace(main));
   }
