@@ -7,7 +7,7 @@ QUENLITH_CACHE="${QUENLITH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quenlith}"
 QUENLITH_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev libxml2-dev
-  g++-mingw-w64-x86-64-posix wine64 xvfb xauth x11-utils imagemagick valgrind locales
+  g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb xauth x11-utils imagemagick valgrind locales
 )
 
 log() { printf '[quenlith] %s\n' "$*" >&2; }
@@ -67,10 +67,12 @@ quenlith_display() {
 }
 
 # Creates the prefix on first use: no window manager hand-off (fast window destruction),
-# a virtual desktop so that maximising works without a window manager, no crash dialog.
+# a virtual desktop so that maximising works without a window manager, no crash dialog, and
+# the Marlett font, whose glyphs Wine draws the caption buttons with (without it they show
+# as the letters "0 1 r"). A prefix of an older version is brought up to date.
 quenlith_prefix() {
   quenlith_wine_env
-  local marker="$WINEPREFIX/.quenlith-prefix-v2"
+  local marker="$WINEPREFIX/.quenlith-prefix-v3"
   [ -f "$marker" ] && return 0
   log "creating Wine prefix $WINEPREFIX (first start only)"
   mkdir -p "$WINEPREFIX"
@@ -80,6 +82,8 @@ quenlith_prefix() {
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
   # A crashing program ends instead of waiting in the debugger's dialog.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  # Wine loads the fonts of the Windows folder's Fonts; Debian's fonts-wine ships Marlett.
+  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   wineserver -w
   touch "$marker"
 }

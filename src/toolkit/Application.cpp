@@ -72,9 +72,31 @@ void TApplication::Initialize() {
   std::set_terminate(ReportUncaughtError);
 }
 
+HWND TApplication::Handle() {
+  if (!window_) {
+    auto window = std::make_unique<TApplicationWindow>();
+    try {
+      window->Create(Title());
+    } catch (const rtl::Exception&) {
+      return nullptr;  // the forms and boxes then go without an owner
+    }
+    window_ = std::move(window);
+  }
+  return window_->Handle();
+}
+
 void TApplication::SetMainForm(TForm& form) {
   mainForm_ = &form;
-  form.quitOnDestroy_ = true;
+  form.mainFormOf_ = this;
+  if (window_) window_->SetMainForm(form);
+}
+
+void TApplication::MainFormSized(WPARAM sizeType) {
+  if (window_) window_->MainFormSized(sizeType);
+}
+
+void TApplication::MainFormMinimizing() {
+  if (window_) window_->MainFormMinimizing();
 }
 
 void TApplication::Run() {
@@ -82,6 +104,10 @@ void TApplication::Run() {
   mainForm_->Show(StartupShowCommand());
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // Typing and clicking change what the main form shows: its thumbnail is out of date.
+    const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                       (msg.message > WM_MOUSEMOVE && msg.message <= WM_MOUSELAST);
+    if (input && window_) window_->MainFormChanged();
     if (TForm::DialogKey(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
@@ -98,7 +124,7 @@ const std::u16string& TApplication::Title() {
 
 void TApplication::ShowException(std::string_view message) {
   const std::string text = rtl::ExceptionBoxText(message, os::SystemCodePage());
-  ShowMessageBox(ToWide(text), Title(), MB_OK | MB_ICONSTOP);
+  ShowMessageBox(Handle(), ToWide(text), Title(), MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::HandleException() noexcept {

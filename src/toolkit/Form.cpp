@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/Application.h"
+#include "toolkit/PageControl.h"
 
 namespace toolkit {
 namespace {
@@ -20,6 +21,16 @@ void CollectTabStops(HWND parent, std::vector<HWND>& stops) {
     if ((style & WS_TABSTOP) != 0) stops.push_back(child);
     CollectTabStops(child, stops);
   }
+}
+
+// The first page control in tab order under parent that is visible and enabled.
+TPageControl* FirstPageControl(HWND parent) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child) || !IsWindowEnabled(child)) continue;
+    if (auto* pages = dynamic_cast<TPageControl*>(TWinControl::FromHandle(child))) return pages;
+    if (TPageControl* inner = FirstPageControl(child)) return inner;
+  }
+  return nullptr;
 }
 
 void SetScrollRange(HWND window, int bar, int extent, int page) {
@@ -46,10 +57,11 @@ TForm::TForm(const TFormLayout& layout) : layout_(layout) {}
 TForm::~TForm() = default;
 
 TWinControl::TCreateParams TForm::CreateParams() const {
-  return {layout_.className, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0};
+  return {layout_.className, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, owner_};
 }
 
-void TForm::CreateWindowAndControls() {
+void TForm::CreateWindowAndControls(HWND owner) {
+  owner_ = owner;
   RegisterClassOnce(layout_.className, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
   font_.emplace(layout_.fontName, layout_.fontHeight, layout_.designTextHeight);
   // The window keeps its designed place and outer size at every resolution.
@@ -79,19 +91,30 @@ void TForm::Show(int showCommand) {
 }
 
 bool TForm::DialogKey(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB) return false;
-  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  if (msg.message != WM_KEYDOWN) return false;
+  const WPARAM key = msg.wParam;
+  if (key != VK_TAB && key != VK_NEXT && key != VK_PRIOR) return false;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (GetKeyState(VK_MENU) < 0 || (key != VK_TAB && (!control || shift))) return false;
   auto* form = dynamic_cast<TForm*>(FromHandle(GetAncestor(msg.hwnd, GA_ROOT)));
   if (form == nullptr) return false;
-  form->SelectNext(GetFocus(), GetKeyState(VK_SHIFT) >= 0);
-  return true;
+  if (key == VK_TAB && !control) {
+    form->SelectNext(GetFocus(), !shift);
+    return true;
+  }
+  return form->SelectNextPage(GetFocus(), key == VK_TAB ? !shift : key == VK_NEXT);
 }
 
 LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
       UpdateScrollBars();
+      if (mainFormOf_ != nullptr) mainFormOf_->MainFormSized(wParam);
       return 0;
+    case WM_SYSCOMMAND:
+      if (mainFormOf_ != nullptr && (wParam & 0xFFF0) == SC_MINIMIZE) mainFormOf_->MainFormMinimizing();
+      return DefaultProc(message, wParam, lParam);
     case WM_HSCROLL:
       Scroll(SB_HORZ, LOWORD(wParam));
       return 0;
@@ -110,7 +133,7 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       RestoreFocus();
       return 0;
     case WM_DESTROY:
-      if (quitOnDestroy_) PostQuitMessage(0);
+      if (mainFormOf_ != nullptr) PostQuitMessage(0);
       return 0;
     default:
       return TWinControl::WindowProc(message, wParam, lParam);
@@ -207,6 +230,20 @@ void TForm::SelectNext(HWND from, bool forward) {
   size_t next = forward ? 0 : count - 1;
   if (current) next = forward ? (*current + 1) % count : (*current + count - 1) % count;
   SetFocus(stops[next]);
+}
+
+// The page control that holds the focus or contains it, else the form's first one.
+bool TForm::SelectNextPage(HWND from, bool forward) {
+  TPageControl* pages = nullptr;
+  if (from != nullptr && IsChild(Handle(), from)) {
+    for (HWND window = from; window != Handle() && pages == nullptr; window = GetParent(window)) {
+      pages = dynamic_cast<TPageControl*>(FromHandle(window));
+    }
+  }
+  if (pages == nullptr) pages = FirstPageControl(Handle());
+  if (pages == nullptr) return false;
+  pages->SelectNextPage(forward);
+  return true;
 }
 
 void TForm::RestoreFocus() {

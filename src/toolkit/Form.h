@@ -1,6 +1,8 @@
 // TForm: a top-level window built from a layout. Its controls hold to its top-left corner;
 // when the client area is smaller than their extent the form shows scroll bars of its own.
-// Tab and Shift+Tab move the focus through the visible controls that are tab stops.
+// Tab and Shift+Tab move the focus through the visible controls that are tab stops; Ctrl+Tab,
+// Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp show the next or previous page of a page
+// control, wherever the focus is in the form.
 #pragma once
 
 #include <functional>
@@ -26,8 +28,8 @@ class TForm : public TWinControl {
 
   void Show(int showCommand);
 
-  // Tab navigation for the message loop: true when msg was a Tab key press for a form of
-  // this toolkit and has moved the focus.
+  // Keyboard navigation for the message loop: true when msg was a key press for a form of
+  // this toolkit that moved the focus (Tab) or changed the page (the page keys).
   static bool DialogKey(const MSG& msg);
 
   void ChildResized(TWinControl& child) override;
@@ -38,13 +40,15 @@ class TForm : public TWinControl {
 
  private:
   friend class TApplication;
-  void CreateWindowAndControls();
+  // owner: the window that owns the form's window (the application's), or null.
+  void CreateWindowAndControls(HWND owner);
   void DoCreate(TApplication& application);
 
   void UpdateScrollBars();
   void Scroll(int bar, int request);
   void ScrollTo(POINT target);
   void SelectNext(HWND from, bool forward);
+  bool SelectNextPage(HWND from, bool forward);
   void RestoreFocus();
 
   const TFormLayout& layout_;
@@ -52,7 +56,8 @@ class TForm : public TWinControl {
   POINT scrolled_{};  // how far the content is scrolled, in pixels
   bool updatingScrollBars_ = false;
   HWND lastFocus_ = nullptr;
-  bool quitOnDestroy_ = false;
+  HWND owner_ = nullptr;
+  TApplication* mainFormOf_ = nullptr;  // the application whose main form this is
 };
 
 }  // namespace toolkit

@@ -26,6 +26,23 @@ void TPageControl::SetActivePageIndex(int index) {
   ShowActivePage();
 }
 
+void TPageControl::SelectNextPage(bool forward) {
+  const int count = PageCount();
+  if (count < 2) return;
+  const int active = ActivePageIndex();
+  const int next = active < 0 ? (forward ? 0 : count - 1) : (active + (forward ? 1 : count - 1)) % count;
+  // Sent here rather than through TCM_SETCURFOCUS, which under Wine changes the page even when
+  // the parent refuses.
+  if (SendNotification(TCN_SELCHANGING) != 0) return;
+  SendMessageW(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(next), 0);
+  SendNotification(TCN_SELCHANGE);
+}
+
+LRESULT TPageControl::SendNotification(UINT code) {
+  NMHDR header{Handle(), static_cast<UINT_PTR>(GetDlgCtrlID(Handle())), code};
+  return SendMessageW(GetParent(Handle()), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
 LRESULT TPageControl::Notify(const NMHDR& header) {
   if (header.code == TCN_SELCHANGE) ShowActivePage();
   return 0;

@@ -1,6 +1,7 @@
 // TPageControl: a tab control (SysTabControl32) with its tabs on top in one row, each as wide
 // as its caption, that shows one of its pages (TTabSheet, child windows of the tab control)
-// at a time. Clicking a tab, or the arrow keys while it has the focus, shows that tab's page.
+// at a time. Clicking a tab, or the arrow keys while it has the focus, shows that tab's page;
+// SelectNextPage does the same for the keyboard's page keys (Ctrl+Tab and the like).
 #pragma once
 
 #include <string>
@@ -20,6 +21,11 @@ class TPageControl : public TWinControl {
   int ActivePageIndex() const;
   void SetActivePageIndex(int index);
 
+  // Shows the next page (the previous one when forward is false), wrapping around, the way a
+  // click on its tab does: the parent is asked with TCN_SELCHANGING and may refuse, and
+  // TCN_SELCHANGE follows the change.
+  void SelectNextPage(bool forward);
+
  protected:
   TCreateParams CreateParams() const override;
   LRESULT Notify(const NMHDR& header) override;
@@ -32,6 +38,7 @@ class TPageControl : public TWinControl {
   void SetTabCaption(const TTabSheet& page, const std::u16string& caption);
   TBounds PageArea() const;
   void ShowActivePage();
+  LRESULT SendNotification(UINT code);
 
   std::vector<TTabSheet*> pages_;
 };

@@ -41,7 +41,7 @@ void TWinControl::CreateIn(TWinControl* parent, const TBounds& bounds, int id, T
   const auto menu = parent != nullptr ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : nullptr;
   const HWND window = CreateWindowExW(params.exStyle, params.className, WidePtr(caption), style, placed.left,
                                       placed.top, placed.width, placed.height,
-                                      parent != nullptr ? parent->Handle() : nullptr, menu,
+                                      parent != nullptr ? parent->Handle() : params.owner, menu,
                                       GetModuleHandleW(nullptr), this);
   if (window == nullptr) {
     const std::string className = os::SystemCodePage().FromUtf16(reinterpret_cast<const char16_t*>(params.className));

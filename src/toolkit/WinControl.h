@@ -32,8 +32,9 @@ class TWinControl {
   TWinControl* Parent() const noexcept { return parent_; }
   TAlign Align() const noexcept { return align_; }
 
-  // Creates the window, a child of parent (or a top-level window when parent is null), with
-  // its control ID, font and initial text (8-bit, ANSI code page).
+  // Creates the window, a child of parent (or a top-level window, owned by the owner of its
+  // create parameters, when parent is null), with its control ID, font and initial text (8-bit,
+  // ANSI code page).
   virtual void CreateIn(TWinControl* parent, const TBounds& bounds, int id, TAlign align,
                         std::string_view text, HFONT font);
 
@@ -55,6 +56,7 @@ class TWinControl {
     const wchar_t* className;
     DWORD style;
     DWORD exStyle;
+    HWND owner = nullptr;  // of a top-level window
   };
   virtual TCreateParams CreateParams() const = 0;
 

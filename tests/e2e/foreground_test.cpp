@@ -13,30 +13,6 @@
 namespace e2e {
 namespace {
 
-// The window that has the focus once it is there; null after the timeout.
-HWND FocusAfter(const QuenlithRun& run, HWND other) {
-  return WaitUntil(
-      [&]() -> HWND {
-        HWND focus = FocusOf(run.Process().MainThreadId());
-        return focus != other ? focus : nullptr;
-      },
-      Milliseconds(5000));
-}
-
-// Activates the window and moves the focus from the page control, where it starts, to memXML.
-testing::AssertionResult TabIntoFirstMemo(const QuenlithRun& run) {
-  const MainWindowView& view = run.View();
-  SetForegroundWindow(view.window);
-  if (HWND focus = FocusAfter(run, nullptr); focus != view.pgc) {
-    return testing::AssertionFailure() << "the focus starts on " << focus << ", not on pgc " << view.pgc;
-  }
-  PressKey(view.pgc, VK_TAB);
-  if (HWND focus = FocusAfter(run, view.pgc); focus != view.memXML) {
-    return testing::AssertionFailure() << "Tab moved the focus to " << focus << ", not to memXML " << view.memXML;
-  }
-  return testing::AssertionSuccess();
-}
-
 TEST(ForegroundFocus, StartsOnThePageControlAndTabSkipsTheHiddenMemo) {
   QuenlithRun run("");
   ASSERT_SHOWN(run);

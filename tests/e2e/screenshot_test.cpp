@@ -151,6 +151,22 @@ std::string ScreenshotFolder() {
   return folder[0] == '/' ? WindowsPathOf(folder) : folder;
 }
 
+// The face that the font name resolves to for this process's prefix.
+std::string ResolvedFace(const char* name, BYTE charSet) {
+  LOGFONTA wanted{};
+  wanted.lfHeight = -13;
+  wanted.lfCharSet = charSet;
+  lstrcpynA(wanted.lfFaceName, name, LF_FACESIZE);
+  const ScreenDc screen(GetDC(nullptr));
+  const HFONT font = CreateFontIndirectA(&wanted);
+  const HGDIOBJ previous = SelectObject(screen.get(), font);
+  char face[LF_FACESIZE] = {};
+  GetTextFaceA(screen.get(), LF_FACESIZE, face);
+  SelectObject(screen.get(), previous);
+  DeleteObject(font);
+  return face;
+}
+
 std::string ExampleFile(const char* name) {
   const std::string path = WindowsPathOf(QUENLITH_EXAMPLES) + "\\" + name;
   std::optional<std::string> bytes = ReadFileBytes(path);
@@ -159,6 +175,10 @@ std::string ExampleFile(const char* name) {
 }
 
 TEST(ForegroundScreenshot, SecondTabChangesThePageAndKeepsTheLabels) {
+  // Wine draws the caption buttons with the glyphs of the Marlett font; where the prefix lacks
+  // it, another font stands in and the buttons show the letters "0 1 r".
+  ASSERT_EQ(ResolvedFace("Marlett", SYMBOL_CHARSET), "Marlett")
+      << "the caption buttons would be drawn as letters: the Wine prefix has no Marlett font";
   const std::string descriptor = ExampleFile("course.xml");
   const std::string data = ExampleFile("course.dat");
   CaseFolder folder;

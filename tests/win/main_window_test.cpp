@@ -6,11 +6,11 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <utility>
 
 #include "F_Main.h"
+#include "support/MessagePump.h"
 #include "toolkit/Application.h"
 #include "toolkit/WideText.h"
 
@@ -75,23 +75,8 @@ int TabWidth(HWND tabs, int index) {
   return rect.right - rect.left;
 }
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-template <class Done>
-bool PumpUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (Pump(); !done(); Pump()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    Sleep(5);
-  }
-  return true;
-}
+using win_test::Pump;
+using win_test::PumpUntil;
 
 // The width of a text in a window's font, measured apart from the toolkit.
 int TextWidth(HWND window, const wchar_t* text) {

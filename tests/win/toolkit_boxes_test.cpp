@@ -33,7 +33,9 @@ struct SeenBox {
   std::vector<int> buttons;  // control IDs of the visible buttons
   bool okIsDefault = false;
   RECT rect{};
+  HWND owner = nullptr;
   bool formWasVisible = false;  // whether the watched form was on the screen meanwhile
+  bool formWasEnabled = false;  // whether it took input meanwhile
 };
 
 std::u16string WindowText(HWND window) {
@@ -82,7 +84,9 @@ SeenBox WatchBox(Action action, CloseBy close = CloseBy::ClickOk, HWND form = nu
     }
     seen.okIsDefault = (GetWindowLongW(GetDlgItem(box, IDOK), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
     GetWindowRect(box, &seen.rect);
+    seen.owner = GetWindow(box, GW_OWNER);
     seen.formWasVisible = form != nullptr && IsWindowVisible(form);
+    seen.formWasEnabled = form != nullptr && IsWindowEnabled(form);
     const HWND ok = GetDlgItem(box, IDOK);
     switch (close) {
       case CloseBy::ClickOk: SendMessageW(ok, BM_CLICK, 0, 0); break;
@@ -141,6 +145,7 @@ TEST_P(ExceptionBox, ShowsTheFailureAndStartUpGoesOn) {
   EXPECT_EQ(box.icon, LoadIconW(nullptr, IDI_HAND));
   EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
   EXPECT_FALSE(box.formWasVisible);
+  EXPECT_EQ(box.owner, application.Handle());
 
   // Creation went on: the form exists, keeps what the handler did, and becomes the main form.
   ASSERT_NE(form, nullptr);
@@ -180,6 +185,7 @@ TEST(ErrorBox, ShowsCaptionIconTextAndOneDefaultOkButtonCentredOnTheScreen) {
   EXPECT_EQ(box.icon, LoadIconW(nullptr, IDI_ERROR));
   EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
   EXPECT_TRUE(box.okIsDefault);
+  EXPECT_EQ(box.owner, toolkit::Application.Handle());
 
   MONITORINFO monitor{sizeof monitor};
   GetMonitorInfoW(MonitorFromRect(&box.rect, MONITOR_DEFAULTTOPRIMARY), &monitor);
@@ -246,6 +252,32 @@ TEST(WindowProcedure, AnErrorIsShownAndDoesNotLeaveTheWindowProcedure) {
   EXPECT_EQ(box.text, u"Handler failed.");
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(IsWindow(form->Handle()));
+}
+
+// The box is modal for every window of the thread, not only for its owner.
+TEST(ErrorBox, DisablesTheThreadsOtherWindowsWhileItIsUp) {
+  toolkit::TApplication application;
+  ThrowingForm* form = nullptr;
+  application.CreateForm(form);
+  ShowWindow(form->Handle(), SW_SHOWNOACTIVATE);
+  const SeenBox box = WatchBox([] { toolkit::MessageDlgError("x"); }, CloseBy::ClickOk, form->Handle());
+  ASSERT_TRUE(box.found);
+  EXPECT_TRUE(box.formWasVisible);
+  EXPECT_FALSE(box.formWasEnabled);
+  EXPECT_TRUE(IsWindowEnabled(form->Handle())) << "enabled again once the box is closed";
+}
+
+// The window that was active before the box is active again once it is closed.
+TEST(ForegroundErrorBox, GivesTheActivationBackWhenClosed) {
+  toolkit::TApplication application;
+  ThrowingForm* form = nullptr;
+  application.CreateForm(form);
+  ShowWindow(form->Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form->Handle());
+  ASSERT_EQ(GetActiveWindow(), form->Handle());
+  const SeenBox box = WatchBox([] { toolkit::MessageDlgError("x"); });
+  ASSERT_TRUE(box.found);
+  EXPECT_EQ(GetActiveWindow(), form->Handle());
 }
 
 }  // namespace

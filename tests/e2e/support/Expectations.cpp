@@ -1,5 +1,6 @@
 #include "Expectations.h"
 
+#include "Keyboard.h"
 #include "Printable.h"
 
 namespace e2e {
@@ -70,6 +71,28 @@ testing::AssertionResult IsExceptionBox(const SeenBox& box, std::string_view tex
   if (box.content.text != textShown) {
     return testing::AssertionFailure() << "exception box text \"" << Printable(box.content.text)
                                        << "\", expected \"" << Printable(textShown) << "\"";
+  }
+  return testing::AssertionSuccess();
+}
+
+HWND FocusAfter(const QuenlithRun& run, HWND other) {
+  return WaitUntil(
+      [&]() -> HWND {
+        HWND focus = FocusOf(run.Process().MainThreadId());
+        return focus != other ? focus : nullptr;
+      },
+      Milliseconds(5000));
+}
+
+testing::AssertionResult TabIntoFirstMemo(const QuenlithRun& run) {
+  const MainWindowView& view = run.View();
+  SetForegroundWindow(view.window);
+  if (HWND focus = FocusAfter(run, nullptr); focus != view.pgc) {
+    return testing::AssertionFailure() << "the focus starts on " << focus << ", not on pgc " << view.pgc;
+  }
+  PressKey(view.pgc, VK_TAB);
+  if (HWND focus = FocusAfter(run, view.pgc); focus != view.memXML) {
+    return testing::AssertionFailure() << "Tab moved the focus to " << focus << ", not to memXML " << view.memXML;
   }
   return testing::AssertionSuccess();
 }

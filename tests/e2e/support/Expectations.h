@@ -53,4 +53,11 @@ testing::AssertionResult IsErrorBoxWithSomeMessage(const SeenBox& box, std::stri
 // The standard exception box: caption "Quenlith", the message followed by a full stop.
 testing::AssertionResult IsExceptionBox(const SeenBox& box, std::string_view textShown);
 
+// The window that has the focus in the run's thread once it is another than other; null
+// after the timeout.
+HWND FocusAfter(const QuenlithRun& run, HWND other);
+
+// Activates the window and moves the focus from the page control, where it starts, to memXML.
+testing::AssertionResult TabIntoFirstMemo(const QuenlithRun& run);
+
 }  // namespace e2e

@@ -85,6 +85,7 @@ std::optional<MessageBoxContent> ReadMessageBox(HWND box, IconCheck iconCheck) {
   MessageBoxContent content;
   content.caption = TextOf(box);
   GetWindowRect(box, &content.rect);
+  content.owner = GetWindow(box, GW_OWNER);
   if (HWND text = GetDlgItem(box, kTextId)) content.text = TextOf(text);
   if (HWND icon = GetDlgItem(box, kIconId)) {
     DWORD_PTR handle = 0;

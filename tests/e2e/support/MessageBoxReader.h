@@ -24,6 +24,7 @@ struct MessageBoxContent {
   std::string icon;
   std::vector<MessageBoxButton> buttons;  // the visible buttons, in Z order
   RECT rect{};                   // on the screen
+  HWND owner = nullptr;          // the window that owns the box, if any
 };
 
 bool IsMessageBox(HWND window);

@@ -40,7 +40,7 @@ std::string QuenlithExe() {
 }
 
 QuenlithRun::QuenlithRun(std::string_view arguments, const RunOptions& options) {
-  const std::string exe = QuenlithExe();
+  const std::string exe = options.executable.empty() ? QuenlithExe() : options.executable;
   std::string commandLine = options.programName.value_or('"' + exe + '"');
   if (!arguments.empty()) commandLine.append(" ").append(arguments);
   Start(LaunchRequest{exe, commandLine, options.show, options.currentFolder, {}}, options);

@@ -21,6 +21,7 @@ namespace e2e {
 std::string QuenlithExe();
 
 struct RunOptions {
+  std::string executable;                    // the program's Windows path; empty: QuenlithExe()
   std::optional<WORD> show = SW_SHOWNORMAL;  // none: no show request at all
   std::string currentFolder;                 // empty: the test's own
   std::optional<std::string> programName;    // first item of the command line; default: the quoted path

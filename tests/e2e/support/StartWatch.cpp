@@ -9,7 +9,7 @@ namespace e2e {
 
 HWND FindMainWindow(DWORD processId) {
   for (HWND window : TopLevelWindows(processId)) {
-    if (IsWindowVisible(window) && !IsMessageBox(window)) return window;
+    if (IsWindowVisible(window) && !IsMessageBox(window) && IsOnTheScreen(window)) return window;
   }
   return nullptr;
 }

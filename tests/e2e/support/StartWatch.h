@@ -26,7 +26,9 @@ struct StartOutcome {
   std::string failure;        // why there is no main window
 };
 
-// The process's main window: its visible top-level window that is not a message box.
+// The process's main window: its visible top-level window that is not a message box and
+// shows on the screen (a window of no size or off the screen, such as Quenlith's application
+// window, is not it).
 HWND FindMainWindow(DWORD processId);
 
 // True when the window is shown, its thread waits in its message loop, and nothing of it

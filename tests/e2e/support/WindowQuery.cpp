@@ -73,6 +73,26 @@ SIZE ClientSizeOf(HWND window) {
 
 bool HasStyle(HWND window, LONG_PTR style) { return (GetWindowLongPtrA(window, GWL_STYLE) & style) == style; }
 
+bool IsOnTheScreen(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                    GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  RECT shown{};
+  return IntersectRect(&shown, &rect, &screen) != 0;
+}
+
+std::vector<HWND> TaskbarEntries(DWORD processId) {
+  std::vector<HWND> entries;
+  for (HWND window : TopLevelWindows(processId)) {
+    const LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
+    if (!IsWindowVisible(window) || (exStyle & WS_EX_TOOLWINDOW) != 0) continue;
+    if (GetWindow(window, GW_OWNER) == nullptr || (exStyle & WS_EX_APPWINDOW) != 0) entries.push_back(window);
+  }
+  return entries;
+}
+
 bool Answers(HWND window, UINT timeoutMs) {
   DWORD_PTR ignored = 0;
   return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &ignored) != 0;

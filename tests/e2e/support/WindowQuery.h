@@ -29,6 +29,14 @@ SIZE ClientSizeOf(HWND window);
 
 bool HasStyle(HWND window, LONG_PTR style);
 
+// True when some of the window's rectangle lies on the screen (all monitors together).
+bool IsOnTheScreen(HWND window);
+
+// The process's windows that a taskbar would give a button: visible top-level windows that
+// have no owner or the WS_EX_APPWINDOW style, and are no tool windows. (Wine draws no taskbar;
+// its hidden "Default IME" windows are not visible.)
+std::vector<HWND> TaskbarEntries(DWORD processId);
+
 // True when the window's thread answers a sent message: it has finished its start-up work and
 // waits in its message loop. False after timeoutMs or when the window is gone.
 bool Answers(HWND window, UINT timeoutMs = 5000);
