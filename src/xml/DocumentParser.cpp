@@ -119,7 +119,11 @@ void DocumentParser<Unit>::Content() {
     }
     unsigned c = At(q);
     if (c != '<' && c != '&' && !(c == 0 && q == this->end)) {
-      if (frames_.empty()) Fail(ErrorCode::TextOutsideRoot, q);
+      if (frames_.empty()) {
+        const Unit* t = q;
+        if (c >= 0x80 && S::Traits::Decode(t) == kBadChar) Fail(ErrorCode::InvalidBytes, q);
+        Fail(ErrorCode::TextOutsideRoot, q);
+      }
       for (;;) {
         c = At(q);
         if (ClassOf(c) & kClassText) {
