@@ -11,8 +11,9 @@ Scanner<Unit>::Scanner(const Unit* begin, const Unit* endOfDoc, Arena& a, const 
     : p(begin), end(endOfDoc), docBegin(begin), docEnd(endOfDoc), arena(a), options(o) {
   const size_t size = size_t(endOfDoc - begin);
   const size_t factor = o.entityExpansionFactor;
-  expansionLeft_ = o.entityExpansionBase + (factor != 0 && size > SIZE_MAX / 2 / factor ? SIZE_MAX / 2
-                                                                                   : size * factor);
+  expansionBudget_ = o.entityExpansionBase + (factor != 0 && size > SIZE_MAX / 2 / factor ? SIZE_MAX / 2
+                                                                                     : size * factor);
+  expansionLeft_ = expansionBudget_;
 }
 
 template <class Unit>

@@ -137,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"ColonInEntityName", "<!DOCTYPE a [<!ENTITY a:b 'x'>]><a/>", ErrorCode::ColonInName},
         VerdictCase{"NamespaceNameFromEntity", "<!DOCTYPE p:a [<!ENTITY u 'urn:x'>]><p:a xmlns:p='&u;'/>", std::nullopt},
         VerdictCase{"PrefixDeclaredByDtdDefault", "<!DOCTYPE p:a [<!ATTLIST p:a xmlns:p CDATA 'urn:x'>]><p:a/>", std::nullopt},
+        VerdictCase{"DtdDefaultBindingTheXmlnsName", "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA 'http://www.w3.org/2000/xmlns/'>]><a/>", ErrorCode::ReservedPrefix},
+        VerdictCase{"DtdDefaultRestatingTheXmlPrefix", "<!DOCTYPE a [<!ATTLIST b xmlns:xml CDATA 'http://www.w3.org/XML/1998/namespace'>]><a><b/><b xml:lang='en'/></a>", std::nullopt},
+        VerdictCase{"SameNamespaceTwoPrefixesAmongMany", "<a xmlns:p='urn:u' xmlns:q='urn:u' p:a0='' p:a1='' p:a2='' p:a3='' p:a4='' p:a5='' p:a6='' p:a7='' p:a8='' p:a9='' p:b0='' p:b1='' p:b2='' p:b3='' p:b4='' p:b5='' p:b6='' q:a7=''/>", ErrorCode::DuplicateExpandedAttribute},
+        VerdictCase{"ManyPrefixedAttributesInTwoNamespaces", "<a xmlns:p='urn:u' xmlns:q='urn:v' p:a0='' p:a1='' p:a2='' p:a3='' p:a4='' p:a5='' p:a6='' p:a7='' p:a8='' p:a9='' p:b0='' p:b1='' p:b2='' p:b3='' p:b4='' p:b5='' p:b6='' q:a7=''/>", std::nullopt},
         VerdictCase{"DtdDefaultWithUndeclaredPrefix", "<!DOCTYPE a [<!ATTLIST a q:b CDATA 'v'>]><a/>", ErrorCode::UndeclaredPrefix}),
     PrintCase);
 
