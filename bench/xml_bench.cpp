@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "HostileXml.h"
 #include "xml/Parser.h"
 
 // Heap bytes in use and their peak while gCounting is set, for the memory figure of this
@@ -131,7 +132,44 @@ std::string ToUtf16(const std::string& utf8) {
   return bytes;
 }
 
+// ---- Crafted documents beside ordinary twins of the same shape and size -----------------
+// xmlns-default: every element receives a defaulted namespace declaration of 1 MB (an entity
+// of 100,000 characters referenced ten times), 8000 elements, 132 KB; title-default is the
+// same file with the default given to an ordinary attribute. colliding-names: 10,000 names
+// that the fast name hash puts in one run of slots, then the last one used 1,000,000 times,
+// 13 MB; ordinary-names has numbered names of the same length in the same shape. Each name
+// also serves --once, e.g. --once=quenlith:colliding-names.
+constexpr const char* kHostileDocuments[] = {"xmlns-default", "title-default", "colliding-names", "ordinary-names"};
+
+const std::string* HostileDocument(const std::string& name) {
+  static std::map<std::string, std::string> docs;
+  auto it = docs.find(name);
+  if (it != docs.end()) return &it->second;
+  std::string doc;
+  if (name == "xmlns-default" || name == "title-default")
+    doc = testing_support::DefaultedAttributeDocument(8000, name == "xmlns-default" ? "xmlns" : "title");
+  else if (name == "colliding-names" || name == "ordinary-names")
+    doc = testing_support::ElementNamesDocument(
+        testing_support::ElementNames(10000, 10, name == "colliding-names"), 1000000);
+  else
+    return nullptr;
+  return &docs.emplace(name, std::move(doc)).first->second;
+}
+
+void Run(benchmark::State& state, const std::string& parser, const std::string& docName);
+
+void RegisterHostileBenchmarks() {
+  for (const char* docName : kHostileDocuments)
+    for (const char* parser : {"quenlith", "expat", "libxml2-sax2", "libxml2-tree"})
+      benchmark::RegisterBenchmark((std::string(docName) + "/" + parser).c_str(),
+                                   [parser, docName](benchmark::State& s) { Run(s, parser, docName); })
+          ->Unit(benchmark::kMillisecond)
+          ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+// ---- End of the crafted documents ------------------------------------------------------
+
 const std::string& Document(const std::string& name) {
+  if (const std::string* hostile = HostileDocument(name)) return *hostile;
   static std::map<std::string, std::string> docs;
   auto it = docs.find(name);
   if (it != docs.end()) return it->second;
@@ -263,6 +301,7 @@ int main(int argc, char** argv) {
           // With --benchmark_repetitions: the fastest repetition's time, the one least disturbed
           // by the rest of the machine (its rate column is the lowest rate, not the best).
           ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+  RegisterHostileBenchmarks();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

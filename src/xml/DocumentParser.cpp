@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -119,7 +120,11 @@ void DocumentParser<Unit>::Content() {
     }
     unsigned c = At(q);
     if (c != '<' && c != '&' && !(c == 0 && q == this->end)) {
-      if (frames_.empty()) Fail(ErrorCode::TextOutsideRoot, q);
+      if (frames_.empty()) {
+        const Unit* t = q;
+        if (c >= 0x80 && S::Traits::Decode(t) == kBadChar) Fail(ErrorCode::InvalidBytes, q);
+        Fail(ErrorCode::TextOutsideRoot, q);
+      }
       for (;;) {
         c = At(q);
         if (ClassOf(c) & kClassText) {
@@ -231,7 +236,7 @@ void DocumentParser<Unit>::StartTag() {
     const Unit* vb = q + 1;
     const Unit* ve = this->ScanAttributeValue(vb, quote);
     q = ve + 1;
-    attributes_.push_back(Attribute{name, vb, ve, {}, true, false, nullptr, {}});
+    attributes_.push_back(Attribute{name, vb, ve, nullptr, true, false, nullptr, {}});
   }
   this->p = q;
   OpenElement(qname, empty);
@@ -311,27 +316,24 @@ template <class Unit>
 void DocumentParser<Unit>::AddDefaults(View qname, size_t specified) {
   auto it = this->dtd.attributes.find(qname);
   if (it == this->dtd.attributes.end()) return;
-  const auto& defaults = it->second;
-  std::unordered_set<View> given;
+  std::vector<AttributeDefault<Unit>>& defaults = it->second.defaults;
+  std::unordered_map<View, size_t, KeyedHash> given;
   const bool hashed = specified * defaults.size() > 256;
   if (hashed)
-    for (size_t i = 0; i < specified; ++i) given.insert(attributes_[i].name);
-  for (const AttributeDefault<Unit>& d : defaults) {
-    bool found = false;
+    for (size_t i = 0; i < specified; ++i) given.emplace(attributes_[i].name, i);
+  for (AttributeDefault<Unit>& d : defaults) {
+    // A default costs every element that it applies to a search among the attributes written
+    // and the handling of an attribute: work that the declaration implies, so it is counted.
+    this->Charge(d.name.size() + 1, tagStart_);
+    size_t found = specified;
     if (hashed) {
-      found = given.count(d.name) != 0;
-      if (found && !d.cdata)
-        for (size_t i = 0; i < specified; ++i)
-          if (attributes_[i].name == d.name) attributes_[i].cdata = false;
+      if (auto g = given.find(d.name); g != given.end()) found = g->second;
     } else {
-      for (size_t i = 0; i < specified && !found; ++i) {
-        if (attributes_[i].name != d.name) continue;
-        attributes_[i].cdata = d.cdata;
-        found = true;
-      }
+      for (size_t i = 0; i < specified && found == specified; ++i)
+        if (attributes_[i].name == d.name) found = i;
     }
-    if (!found && d.hasValue)
-      attributes_.push_back(Attribute{d.name, nullptr, nullptr, d.value, d.cdata, false, nullptr, {}});
+    if (found != specified) attributes_[found].cdata = d.cdata;
+    else if (d.hasValue) attributes_.push_back(Attribute{d.name, nullptr, nullptr, &d, d.cdata, false, nullptr, {}});
   }
 }
 
@@ -345,26 +347,46 @@ void DocumentParser<Unit>::CheckUniqueNames() {
           Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[i].name));
     return;
   }
-  std::unordered_set<View> seen;
+  std::unordered_set<View, KeyedHash> seen;
   for (const Attribute& a : attributes_)
     if (!seen.insert(a.name).second) Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(a.name));
 }
 
 template <class Unit>
 void DocumentParser<Unit>::DeclareNamespace(Attribute& a, View prefix) {
-  value_.clear();
-  if (a.valueBegin != nullptr) this->BuildAttributeValue(a.valueBegin, a.valueEnd, a.cdata, value_);
-  else value_.assign(a.defaultValue);
-  const std::u16string uri = S::ToUtf16(value_);
-  const auto fail = [&] { Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(a.name)); };
+  AttributeDefault<Unit>* d = a.declared;
+  if (d == nullptr) {
+    value_.clear();
+    this->BuildAttributeValue(a.valueBegin, a.valueEnd, a.cdata, value_);
+    const NamespaceDeclaration n = CheckNamespace(a.name, prefix, value_);
+    if (n.binds) namespaces_.Declare(prefix, n.name);
+    return;
+  }
+  // A default declares the same for every element that receives it: its value, however long,
+  // is checked and interned for the first one only.
+  if (!d->namespaceKnown) {
+    this->Charge(d->value.size(), tagStart_);
+    const NamespaceDeclaration n = CheckNamespace(a.name, prefix, d->value);
+    d->namespaceBinds = n.binds;
+    d->namespaceName = n.name;
+    d->namespaceKnown = true;
+  }
+  if (d->namespaceBinds) namespaces_.Declare(prefix, d->namespaceName);
+}
+
+template <class Unit>
+typename DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckNamespace(View name, View prefix,
+                                                                                       View value) {
+  const std::u16string uri = S::ToUtf16(value);
+  const auto fail = [&] { Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(name)); };
   if (IsAscii(prefix, "xmlns")) fail();
   if (IsAscii(prefix, "xml")) {
     if (uri != kXmlNamespace) fail();
-    return;
+    return NamespaceDeclaration{false, nullptr};
   }
   if (uri == kXmlNamespace || uri == kXmlnsNamespace) fail();
-  if (!prefix.empty() && uri.empty()) Fail(ErrorCode::EmptyPrefixBinding, tagStart_, S::ToUtf16(a.name));
-  namespaces_.Declare(prefix, uri);
+  if (!prefix.empty() && uri.empty()) Fail(ErrorCode::EmptyPrefixBinding, tagStart_, S::ToUtf16(name));
+  return NamespaceDeclaration{true, namespaces_.Intern(uri)};
 }
 
 template <class Unit>
@@ -394,13 +416,17 @@ void DocumentParser<Unit>::ResolveAttributes() {
     }
     return;
   }
-  std::unordered_set<std::u16string> seen;
+  // Namespace names are interned, so their addresses stand for them.
+  using Expanded = std::pair<typename Namespaces<Unit>::Name, View>;
+  struct ExpandedHash {
+    size_t operator()(const Expanded& e) const {
+      return KeyedHash()(e.second) ^ reinterpret_cast<uintptr_t>(e.first);
+    }
+  };
+  std::unordered_set<Expanded, ExpandedHash> seen;
   for (const Attribute& a : attributes_) {
     if (a.ns == nullptr) continue;
-    std::u16string key(*a.ns);
-    key.push_back(u'\0');
-    key += S::ToUtf16(a.local);
-    if (!seen.insert(std::move(key)).second)
+    if (!seen.emplace(a.ns, a.local).second)
       Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(a.name));
   }
 }

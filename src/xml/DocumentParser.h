@@ -28,6 +28,7 @@ class DocumentParser : public Scanner<Unit> {
   DocumentParser(const Unit* begin, const Unit* last, Encoding encoding, Arena& domArena, Document& document,
                  const ParseOptions& parseOptions);
   void Run();
+  ParseWork Work() const { return ParseWork{this->Charged(), names_.Probes()}; }
 
  private:
   using S = Scanner<Unit>;
@@ -46,7 +47,7 @@ class DocumentParser : public Scanner<Unit> {
     View name;
     const Unit* valueBegin;   // the literal; null for a default from the DTD
     const Unit* valueEnd;
-    View defaultValue;
+    AttributeDefault<Unit>* declared;  // the default; null for an attribute written in the tag
     bool cdata;
     bool declaration;         // xmlns or xmlns:prefix
     typename Namespaces<Unit>::Name ns;
@@ -62,6 +63,13 @@ class DocumentParser : public Scanner<Unit> {
   void AddDefaults(View qname, size_t specified);
   void CheckUniqueNames();
   void DeclareNamespace(Attribute& a, View prefix);
+  struct NamespaceDeclaration {
+    bool binds;  // false for xmlns:xml, which may only restate its name
+    typename Namespaces<Unit>::Name name;
+  };
+  // What the namespace attribute `name`, declaring prefix (empty: the default namespace) with
+  // the normalized value, declares; fails on misuse of the reserved prefixes and names.
+  NamespaceDeclaration CheckNamespace(View name, View prefix, View value);
   void ResolveAttributes();
   size_t QualifiedNameColon(View name) const;
   void EndTag();

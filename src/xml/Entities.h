@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "xml/Hashing.h"
 #include "xml/ParseError.h"
 
 namespace xml::detail {
@@ -48,14 +50,26 @@ struct AttributeDefault {
   bool cdata = true;            // declared type CDATA (else values are tokens)
   bool hasValue = false;        // a default or fixed value
   std::basic_string_view<Unit> value;  // normalized, held by the arena
+  // For a namespace declaration (xmlns, xmlns:p) with a value: what the value declares,
+  // worked out for the first element that receives it and shared by every later one.
+  bool namespaceKnown = false;
+  bool namespaceBinds = false;  // false for xmlns:xml, which binds nothing
+  const std::u16string_view* namespaceName = nullptr;  // interned; null for none
+};
+
+// The attributes that an element's attribute-list declarations define, in declaration order.
+template <class Unit>
+struct AttributeList {
+  std::vector<AttributeDefault<Unit>> defaults;
+  std::unordered_set<std::basic_string_view<Unit>, KeyedHash> names;  // only the first declaration counts
 };
 
 template <class Unit>
 struct Dtd {
   using View = std::basic_string_view<Unit>;
-  std::unordered_map<View, Entity<Unit>*> general;
-  std::unordered_map<View, Entity<Unit>*> parameter;
-  std::unordered_map<View, std::vector<AttributeDefault<Unit>>> attributes;
+  std::unordered_map<View, Entity<Unit>*, KeyedHash> general;
+  std::unordered_map<View, Entity<Unit>*, KeyedHash> parameter;
+  std::unordered_map<View, AttributeList<Unit>, KeyedHash> attributes;
   bool present = false;
   bool hasExternalSubset = false;
   bool sawParameterReference = false;

@@ -1,7 +1,5 @@
 #include "xml/InternalSubset.h"
 
-#include <algorithm>
-
 namespace xml::detail {
 
 template <class Unit>
@@ -282,10 +280,8 @@ void InternalSubset<Unit>::AttributeListDeclaration(const Unit* q) {
       }
     }
     if (s.dtd.skipDeclarations) continue;
-    auto& list = s.dtd.attributes[element];
-    const bool known = std::any_of(list.begin(), list.end(),
-                                   [&](const AttributeDefault<Unit>& a) { return a.name == attribute; });
-    if (!known) list.push_back(def);
+    AttributeList<Unit>& list = s.dtd.attributes[element];
+    if (list.names.insert(attribute).second) list.defaults.push_back(def);
   }
   s.p = q + 1;
 }

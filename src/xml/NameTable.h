@@ -1,5 +1,7 @@
 // Interned element names: one record per qualified name and namespace, shared by every
-// element that has them, so that each distinct name is converted and stored once.
+// element that has them, so that each distinct name is converted and stored once. The table
+// probes linearly under the fast hash; a run of probes far longer than chance gives at its
+// load means names chosen to collide, and the table moves to the keyed hash for good.
 #pragma once
 
 #include <bit>
@@ -12,36 +14,10 @@
 
 #include "xml/Arena.h"
 #include "xml/Dom.h"
+#include "xml/Hashing.h"
 #include "xml/Unicode.h"
 
 namespace xml::detail {
-
-// A fast hash of a run of code units.
-template <class Unit>
-inline uint64_t HashUnits(const Unit* p, size_t n) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  size_t bytes = n * sizeof(Unit);
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes;
-  const auto load = [](const unsigned char* q, size_t k) {
-    uint64_t w = 0;
-    std::memcpy(&w, q, k);
-    return w;
-  };
-  uint64_t w;
-  if (bytes >= 8) {
-    for (; bytes > 8; b += 8, bytes -= 8) {
-      h = (h ^ load(b, 8)) * 0xFF51AFD7ED558CCDull;
-      h ^= h >> 32;
-    }
-    w = load(b + bytes - 8, 8);  // the last eight bytes, overlapping the ones before
-  } else if (bytes >= 4) {
-    w = load(b, 4) | load(b + bytes - 4, 4) << 32;
-  } else {
-    w = bytes == 0 ? 0 : uint64_t(b[0]) | uint64_t(b[bytes / 2]) << 8 | uint64_t(b[bytes - 1]) << 16;
-  }
-  h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 29);
-}
 
 template <class Unit>
 class NameTable {
@@ -55,27 +31,40 @@ class NameTable {
   // The record for qname (as written, a checked qualified name, its units staying valid) in
   // the namespace ns (null for none; compared by address, so it must be interned).
   const ElementName* Find(View qname, const std::u16string_view* ns, Arena& arena) {
-    const uint64_t h = HashUnits(qname.data(), qname.size()) ^ reinterpret_cast<uintptr_t>(ns);
-    const auto tag = uint32_t(h);
-    size_t mask = capacity_ - 1;
-    size_t i = h & mask;
+    uint64_t h = Hash(qname, ns);
+    const size_t mask = capacity_ - 1;
+    const size_t home = h & mask;
+    size_t i = home;
     for (;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.record == nullptr) break;
-      if (slot.tag == tag && slot.keySize == qname.size() && slot.record->Namespace() == ns &&
-          std::memcmp(slot.key, qname.data(), qname.size() * sizeof(Unit)) == 0)
+      if (slot.tag == uint32_t(h) && slot.keySize == qname.size() && slot.record->Namespace() == ns &&
+          std::memcmp(slot.key, qname.data(), qname.size() * sizeof(Unit)) == 0) {
+        Walked(home, i);
         return slot.record;
+      }
     }
     const ElementName* record = Make(qname, ns, arena);
-    if (++count_ * 2 > capacity_) {
-      Grow();
-      mask = capacity_ - 1;
-      i = h & mask;
-      while (slots_[i].record != nullptr) i = (i + 1) & mask;
+    const bool rekeyed = Walked(home, i);
+    const bool grow = ++count_ * 2 > capacity_;
+    if (grow) Grow();
+    if (rekeyed || grow) {
+      h = Hash(qname, ns);
+      i = FreeSlot(slots_, capacity_, h);
     }
-    slots_[i] = Slot{qname.data(), record, uint32_t(qname.size()), tag};
+    slots_[i] = Slot{qname.data(), record, uint32_t(qname.size()), uint32_t(h)};
     return record;
   }
+
+  // Slots examined so far, by lookups and by rebuilding the table: the table's work.
+  size_t Probes() const { return probes_; }
+  bool Keyed() const { return keyed_; }
+
+  // A lookup that examines more slots than this moves the table to the keyed hash. Under a
+  // hash that behaves as a random one, with the table at most half full, about one insertion
+  // in a million walks that far (simulated over 13 million); meeting one by chance costs only
+  // the keyed hash's speed, and crafted names cost at most this many probes a lookup.
+  static constexpr size_t kLongRun = 40;
 
  private:
   struct Slot {
@@ -153,17 +142,43 @@ class NameTable {
     return record;
   }
 
-  void Grow() {
-    std::vector<Slot> bigger(capacity_ * 2);
-    const size_t mask = bigger.size() - 1;
+  uint64_t Hash(View qname, const std::u16string_view* ns) const {
+    const uint64_t h = keyed_ ? KeyedHashUnits(qname.data(), qname.size()) : HashUnits(qname.data(), qname.size());
+    return h ^ reinterpret_cast<uintptr_t>(ns);
+  }
+
+  // The first free slot from the home of hash h, counted as probes.
+  size_t FreeSlot(const Slot* slots, size_t capacity, uint64_t h) {
+    const size_t mask = capacity - 1;
+    size_t i = h & mask;
+    for (++probes_; slots[i].record != nullptr; ++probes_) i = (i + 1) & mask;
+    return i;
+  }
+
+  // Counts a lookup that went from home to slot i; gives true when it moved the table to
+  // the keyed hash.
+  bool Walked(size_t home, size_t i) {
+    const size_t run = ((i - home) & (capacity_ - 1)) + 1;
+    probes_ += run;
+    if (run <= kLongRun || keyed_) return false;
+    keyed_ = true;
+    Rebuild(capacity_, true);
+    return true;
+  }
+
+  void Grow() { Rebuild(capacity_ * 2, false); }
+
+  // Moves every entry to a heap table of the given size; rehashes the names when rehash is
+  // set, else places them by the tags they have.
+  void Rebuild(size_t capacity, bool rehash) {
+    std::vector<Slot> rebuilt(capacity);
     for (size_t k = 0; k < capacity_; ++k) {
-      const Slot& s = slots_[k];
+      Slot s = slots_[k];
       if (s.record == nullptr) continue;
-      size_t i = s.tag & mask;
-      while (bigger[i].record != nullptr) i = (i + 1) & mask;
-      bigger[i] = s;
+      if (rehash) s.tag = uint32_t(Hash(View(s.key, s.keySize), s.record->Namespace()));
+      rebuilt[FreeSlot(rebuilt.data(), capacity, s.tag)] = s;
     }
-    heap_.swap(bigger);
+    heap_.swap(rebuilt);
     slots_ = heap_.data();
     capacity_ = heap_.size();
   }
@@ -175,6 +190,8 @@ class NameTable {
   Slot* slots_ = inline_;
   size_t capacity_ = kInlineSlots;
   size_t count_ = 0;
+  size_t probes_ = 0;
+  bool keyed_ = false;
 };
 
 }  // namespace xml::detail

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "xml/Arena.h"
+#include "xml/Hashing.h"
 
 namespace xml::detail {
 
@@ -25,17 +27,33 @@ class Namespaces {
 
   Name Default() const { return default_; }
   // The name bound to a prefix, or null when it is not declared. "xml" is always bound.
-  Name Lookup(View prefix) const {
+  Name Lookup(View prefix) {
     if (prefix.size() == 3 && prefix[0] == Unit('x') && prefix[1] == Unit('m') && prefix[2] == Unit('l'))
       return &kXml;
+    // A document uses one or two prefixes over and over: the last answer saves a keyed hash.
+    if (prefix.size() == lastPrefix_.size() &&
+        std::memcmp(prefix.data(), lastPrefix_.data(), prefix.size() * sizeof(Unit)) == 0)
+      return lastName_;
     auto it = current_.find(prefix);
-    return it == current_.end() ? nullptr : it->second;
+    lastPrefix_ = prefix;
+    lastName_ = it == current_.end() ? nullptr : it->second;
+    return lastName_;
   }
 
   size_t Mark() const { return bindings_.size(); }
-  // Binds prefix (empty: the default namespace) to uri (empty: no namespace) until Restore.
-  void Declare(View prefix, std::u16string_view uri) {
-    Name name = uri.empty() ? nullptr : Intern(uri);
+  // The interned name for uri; null for the empty one.
+  Name Intern(std::u16string_view uri) {
+    if (uri.empty()) return nullptr;
+    auto it = uris_.find(uri);
+    if (it != uris_.end()) return it->second;
+    const char16_t* copy = arena_.Copy(uri.data(), uri.size());
+    Name name = arena_.New<std::u16string_view>(copy, uri.size());
+    uris_.emplace(*name, name);
+    return name;
+  }
+
+  // Binds prefix (empty: the default namespace) to name (null: no namespace) until Restore.
+  void Declare(View prefix, Name name) {
     if (prefix.empty()) {
       bindings_.push_back(Binding{prefix, default_});
       default_ = name;
@@ -44,6 +62,7 @@ class Namespaces {
     Name& slot = current_[prefix];
     bindings_.push_back(Binding{prefix, slot});
     slot = name;
+    lastPrefix_ = View();
   }
   void Restore(size_t mark) {
     if (bindings_.size() > mark) Unwind(mark);
@@ -61,24 +80,18 @@ class Namespaces {
       if (b.prefix.empty()) default_ = b.previous;
       else if (b.previous == nullptr) current_.erase(b.prefix);
       else current_[b.prefix] = b.previous;
+      if (!b.prefix.empty()) lastPrefix_ = View();
       bindings_.pop_back();
     }
   }
 
-  Name Intern(std::u16string_view uri) {
-    auto it = uris_.find(uri);
-    if (it != uris_.end()) return it->second;
-    const char16_t* copy = arena_.Copy(uri.data(), uri.size());
-    Name name = arena_.New<std::u16string_view>(copy, uri.size());
-    uris_.emplace(*name, name);
-    return name;
-  }
-
   Arena& arena_;
   std::vector<Binding> bindings_;
-  std::unordered_map<View, Name> current_;
-  std::unordered_map<std::u16string_view, Name> uris_;
+  std::unordered_map<View, Name, KeyedHash> current_;
+  std::unordered_map<std::u16string_view, Name, KeyedHash> uris_;
   Name default_ = nullptr;
+  View lastPrefix_;  // empty when nothing is kept (a prefix never is)
+  Name lastName_ = nullptr;
   // The xml prefix's namespace; no other prefix may bind it, so it is never interned.
   static constexpr std::u16string_view kXml = kXmlNamespace;
 };

@@ -41,7 +41,8 @@ const char* Describe(ErrorCode code) noexcept {
     case ErrorCode::UnparsedEntityReference: return "Reference to an unparsed entity";
     case ErrorCode::ExternalEntityInAttribute: return "An attribute value refers to an external entity";
     case ErrorCode::EntityNotBalanced: return "An element begins and ends in different entities";
-    case ErrorCode::EntityLimitExceeded: return "Entity expansion exceeds the limit";
+    case ErrorCode::EntityLimitExceeded: return "Expansion of entities and attribute defaults exceeds the size limit";
+    case ErrorCode::EntityDepthExceeded: return "Entities are nested deeper than the depth limit";
     case ErrorCode::BadDoctype: return "Malformed document type declaration";
     case ErrorCode::MisplacedDoctype: return "The document type declaration is allowed only once, before the root element";
     case ErrorCode::BadDeclaration: return "Malformed markup declaration";

@@ -44,7 +44,8 @@ enum class ErrorCode {
   UnparsedEntityReference,
   ExternalEntityInAttribute,
   EntityNotBalanced,        // an element begins and ends in different entities
-  EntityLimitExceeded,
+  EntityLimitExceeded,      // expansions bring in more than the size limit allows
+  EntityDepthExceeded,      // entities open inside one another deeper than the limit
   BadDoctype,
   MisplacedDoctype,
   BadDeclaration,

@@ -118,12 +118,14 @@ ParseResult Failed(ParseError error) {
 template <class Unit>
 ParseResult Build(std::basic_string_view<Unit> text, Encoding encoding, detail::Arena& arena,
                   std::unique_ptr<Document> document, const ParseOptions& options) {
+  detail::DocumentParser<Unit> parser(text.data(), text.data() + text.size(), encoding, arena, *document, options);
   try {
-    detail::DocumentParser<Unit> parser(text.data(), text.data() + text.size(), encoding, arena, *document, options);
     parser.Run();
   } catch (const Failure& f) {
+    if (options.work != nullptr) *options.work = parser.Work();
     return Failed(Locate(f, text));
   }
+  if (options.work != nullptr) *options.work = parser.Work();
   DomBuilder::Adopt(*document, arena.Release());
   return ParseResult{std::move(document), std::nullopt};
 }
@@ -135,6 +137,7 @@ bool IsSingleByte(Encoding e) {
 }  // namespace
 
 ParseResult Parse(std::string bytes, const ParseOptions& options) {
+  if (options.work != nullptr) *options.work = ParseWork{};
   if (bytes.size() > kMaxDocumentBytes) {
     ParseError error;
     error.code = ErrorCode::DocumentTooLarge;

@@ -13,16 +13,27 @@
 
 namespace xml {
 
+// The work a parse did, in units that a hostile document drives up: for tests that bound it.
+struct ParseWork {
+  size_t charged = 0;  // charged against the expansion limit (see ParseOptions)
+  size_t probes = 0;   // slots examined in the element-name table
+};
+
 struct ParseOptions {
   // XML requires one root element. Off, a document holding no element at all (only white
   // space, declarations, comments, processing instructions) parses to a document without one.
   bool requireRootElement = true;
   // Entities open inside one another at most.
   size_t maxEntityDepth = 32;
-  // Replacement text that references may bring in, in code units, over the whole parse:
-  // this many plus entityExpansionFactor times the document's own length.
+  // Work that declarations imply, in code units, over the whole parse: this many plus
+  // entityExpansionFactor times the document's own length. Counted: the replacement text
+  // that entity references bring in (in content, attribute values and defaults), the value of
+  // a defaulted namespace declaration when it is first made a namespace name, and for every
+  // element the name of each default that its attribute-list declarations give it (plus one).
   size_t entityExpansionBase = size_t(1) << 22;
   size_t entityExpansionFactor = 4;
+  // When set, receives the parse's work, whether it succeeds or fails.
+  ParseWork* work = nullptr;
 };
 
 struct ParseResult {

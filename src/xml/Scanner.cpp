@@ -11,8 +11,9 @@ Scanner<Unit>::Scanner(const Unit* begin, const Unit* endOfDoc, Arena& a, const 
     : p(begin), end(endOfDoc), docBegin(begin), docEnd(endOfDoc), arena(a), options(o) {
   const size_t size = size_t(endOfDoc - begin);
   const size_t factor = o.entityExpansionFactor;
-  expansionLeft_ = o.entityExpansionBase + (factor != 0 && size > SIZE_MAX / 2 / factor ? SIZE_MAX / 2
-                                                                                   : size * factor);
+  expansionBudget_ = o.entityExpansionBase + (factor != 0 && size > SIZE_MAX / 2 / factor ? SIZE_MAX / 2
+                                                                                     : size * factor);
+  expansionLeft_ = expansionBudget_;
 }
 
 template <class Unit>
@@ -277,7 +278,7 @@ void Scanner<Unit>::CheckEntityInAttribute(Entity<Unit>* e, const Unit* at) {
       Entity<Unit>* inner = AttributeReference(q, &predefined);
       if (inner == nullptr || inner->attributeChecked) continue;
       if (inner->open) Fail(ErrorCode::RecursiveEntity, q, ToUtf16(inner->name));
-      if (checkStack_.size() >= options.maxEntityDepth) Fail(ErrorCode::EntityLimitExceeded, q);
+      if (checkStack_.size() >= options.maxEntityDepth) Fail(ErrorCode::EntityDepthExceeded, q);
       checkStack_.back().second = q;
       inner->open = true;
       checkStack_.emplace_back(inner, inner->value);
@@ -358,7 +359,7 @@ void Scanner<Unit>::BuildAttributeValue(const Unit* b, const Unit* e, bool cdata
       if (predefined != 0) Traits::Append(out, predefined);
       if (ent == nullptr) continue;
       if (ent->open) Fail(ErrorCode::RecursiveEntity, s, ToUtf16(ent->name));
-      if (frames.size() > options.maxEntityDepth) Fail(ErrorCode::EntityLimitExceeded, s);
+      if (frames.size() > options.maxEntityDepth) Fail(ErrorCode::EntityDepthExceeded, s);
       Charge(ent->size, s);
       ent->open = true;
       frames.push_back(Frame{ent->value, ent->value + ent->size, ent});
@@ -430,7 +431,7 @@ void Scanner<Unit>::Charge(size_t units, const Unit* at) {
 template <class Unit>
 void Scanner<Unit>::PushEntity(Entity<Unit>* e, const Unit* reference, size_t openElements) {
   if (e->open) Fail(ErrorCode::RecursiveEntity, reference, ToUtf16(e->name));
-  if (outer.size() >= options.maxEntityDepth) Fail(ErrorCode::EntityLimitExceeded, reference);
+  if (outer.size() >= options.maxEntityDepth) Fail(ErrorCode::EntityDepthExceeded, reference);
   Charge(e->size, reference);
   outer.push_back(Source<Unit>{p, end, reference, entity, openElements});
   e->open = true;

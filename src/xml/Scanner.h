@@ -111,8 +111,10 @@ class Scanner {
   // Entities.
   void PushEntity(Entity<Unit>* e, const Unit* reference, size_t openElements);
   void PopEntity();
-  // Counts replacement text against the expansion limit.
+  // Counts work that declarations imply against the expansion limit: replacement text that
+  // references bring in, and defaults that elements receive.
   void Charge(size_t units, const Unit* at);
+  size_t Charged() const { return expansionBudget_ - expansionLeft_; }
   size_t OpenElementsAtEntityStart() const { return outer.empty() ? 0 : outer.back().openElements; }
 
   const Unit* p;         // cursor in the current source
@@ -139,6 +141,7 @@ class Scanner {
 
   // Where errors inside entity text are reported when no entity source is open.
   const Unit* anchor_ = nullptr;
+  size_t expansionBudget_;
   size_t expansionLeft_;
   std::vector<std::pair<Entity<Unit>*, const Unit*>> checkStack_;
 };

@@ -126,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"PrefixRebound", "<p:a xmlns:p='urn:1'><p:b xmlns:p='urn:2'/><p:c/></p:a>", "1", u"p:c", u"c", u"p", u"urn:1"},
         NameCase{"NamespaceNameWithReferences", "<a xmlns='urn:x&amp;y&#x2F;z'/>", "", u"a", u"a", u"", u"urn:x&y/z"},
         NameCase{"NamespaceFromDtdDefault", "<!DOCTYPE a [<!ATTLIST a xmlns CDATA #FIXED 'urn:d'>]><a/>", "", u"a", u"a", u"", u"urn:d"},
+        // A defaulted declaration is worked out once and shared: later elements get the same.
+        NameCase{"DefaultNamespaceOnEveryElement", "<!DOCTYPE r [<!ATTLIST e xmlns CDATA 'urn:e'>]><r><e/><e><f/></e></r>", "1.0", u"f", u"f", u"", u"urn:e"},
+        NameCase{"DefaultedPrefixOnLaterElements", "<!DOCTYPE r [<!ATTLIST p:e xmlns:p CDATA 'urn:p'>]><r><p:e/><p:e/></r>", "1", u"p:e", u"e", u"p", u"urn:p"},
+        NameCase{"WrittenDeclarationBeforeTheDefault", "<!DOCTYPE r [<!ATTLIST e xmlns CDATA 'urn:d'>]><r><e xmlns='urn:w'/><e/></r>", "1", u"e", u"e", u"", u"urn:d"},
+        NameCase{"WrittenDeclarationAfterTheDefault", "<!DOCTYPE r [<!ATTLIST e xmlns CDATA 'urn:d'>]><r><e/><e xmlns='urn:w'/></r>", "1", u"e", u"e", u"", u"urn:w"},
+        NameCase{"FirstAttributeDeclarationBinds", "<!DOCTYPE a [<!ATTLIST a xmlns CDATA 'urn:1'><!ATTLIST a xmlns CDATA 'urn:2'>]><a/>", "", u"a", u"a", u"", u"urn:1"},
         NameCase{"TokenizedDeclarationCollapsed", "<!DOCTYPE a [<!ATTLIST a xmlns:p NMTOKEN #IMPLIED>]><a xmlns:p=' urn:t '><p:b/></a>", "0", u"p:b", u"b", u"p", u"urn:t"},
         NameCase{"NonAsciiName", "<gr\xC3\xB6\xC3\x9F" "e/>", "", u"gr\u00F6\u00DFe", u"gr\u00F6\u00DFe", u"", u""},
         // Long names are widened eight bytes at a time; a non-ASCII byte in a later group.

@@ -137,6 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"ColonInEntityName", "<!DOCTYPE a [<!ENTITY a:b 'x'>]><a/>", ErrorCode::ColonInName},
         VerdictCase{"NamespaceNameFromEntity", "<!DOCTYPE p:a [<!ENTITY u 'urn:x'>]><p:a xmlns:p='&u;'/>", std::nullopt},
         VerdictCase{"PrefixDeclaredByDtdDefault", "<!DOCTYPE p:a [<!ATTLIST p:a xmlns:p CDATA 'urn:x'>]><p:a/>", std::nullopt},
+        VerdictCase{"DtdDefaultBindingTheXmlnsName", "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA 'http://www.w3.org/2000/xmlns/'>]><a/>", ErrorCode::ReservedPrefix},
+        VerdictCase{"DtdDefaultRestatingTheXmlPrefix", "<!DOCTYPE a [<!ATTLIST b xmlns:xml CDATA 'http://www.w3.org/XML/1998/namespace'>]><a><b/><b xml:lang='en'/></a>", std::nullopt},
+        VerdictCase{"SameNamespaceTwoPrefixesAmongMany", "<a xmlns:p='urn:u' xmlns:q='urn:u' p:a0='' p:a1='' p:a2='' p:a3='' p:a4='' p:a5='' p:a6='' p:a7='' p:a8='' p:a9='' p:b0='' p:b1='' p:b2='' p:b3='' p:b4='' p:b5='' p:b6='' q:a7=''/>", ErrorCode::DuplicateExpandedAttribute},
+        VerdictCase{"ManyPrefixedAttributesInTwoNamespaces", "<a xmlns:p='urn:u' xmlns:q='urn:v' p:a0='' p:a1='' p:a2='' p:a3='' p:a4='' p:a5='' p:a6='' p:a7='' p:a8='' p:a9='' p:b0='' p:b1='' p:b2='' p:b3='' p:b4='' p:b5='' p:b6='' q:a7=''/>", std::nullopt},
         VerdictCase{"DtdDefaultWithUndeclaredPrefix", "<!DOCTYPE a [<!ATTLIST a q:b CDATA 'v'>]><a/>", ErrorCode::UndeclaredPrefix}),
     PrintCase);
 
@@ -161,6 +165,12 @@ std::string EntityChain(int depth) {
   for (int i = 1; i <= depth; ++i)
     doc += "<!ENTITY e" + std::to_string(i) + " '&e" + std::to_string(i - 1) + ";'>";
   return doc + "]><a>&e" + std::to_string(depth) + ";</a>";
+}
+
+// The same chain referenced from an attribute value.
+std::string AttributeEntityChain(int depth) {
+  const std::string doc = EntityChain(depth);
+  return doc.substr(0, doc.find("<a>")) + "<a b='&e" + std::to_string(depth) + ";'/>";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"BillionLaughs", BillionLaughs(), ErrorCode::EntityLimitExceeded},
         VerdictCase{"OneBigEntityManyTimes", OneBigEntityManyTimes(), ErrorCode::EntityLimitExceeded},
         VerdictCase{"EntitiesNestedWithinTheLimit", EntityChain(30), std::nullopt},
-        VerdictCase{"EntitiesNestedTooDeep", EntityChain(40), ErrorCode::EntityLimitExceeded}),
+        VerdictCase{"EntitiesNestedTooDeep", EntityChain(40), ErrorCode::EntityDepthExceeded},
+        VerdictCase{"EntitiesNestedTooDeepInAttribute", AttributeEntityChain(40), ErrorCode::EntityDepthExceeded},
+        VerdictCase{"EntitiesNestedWithinTheLimitInAttribute", AttributeEntityChain(30), std::nullopt}),
     PrintCase);
 
 struct EncodingCase {
@@ -261,7 +273,13 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf8Overlong", "<a>\xC0\xAF</a>", ErrorCode::InvalidBytes, {}},
         EncodingCase{"Utf8Surrogate", "<a>\xED\xA0\x80</a>", ErrorCode::InvalidBytes, {}},
         EncodingCase{"Utf8BeyondUnicode", "<a>\xF4\x90\x80\x80</a>", ErrorCode::InvalidBytes, {}},
-        EncodingCase{"Utf8InvalidInName", "<a\xFF/>", ErrorCode::InvalidBytes, {}}),
+        EncodingCase{"Utf8InvalidInName", "<a\xFF/>", ErrorCode::InvalidBytes, {}},
+        // Outside the root element too, bytes that make no character are reported as such.
+        EncodingCase{"Utf8InvalidByteAfterRoot", "<a/>\xFF", ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf8InvalidByteBeforeRoot", "\n\xC0\xAF<a/>", ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf16LoneSurrogateAtTheEnd", Bytes("\xFF\xFE<\0a\0/\0>\0\x00\xD8"), ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf16LoneLowSurrogateAfterRoot", Bytes("\xFF\xFE<\0a\0/\0>\0\n\0\x00\xDC"), ErrorCode::InvalidBytes, {}},
+        EncodingCase{"Utf8TextAfterRootStaysText", "<a/>\xC3\xA9", ErrorCode::TextOutsideRoot, {}}),
     PrintEncoding);
 
 struct PositionCase {
@@ -317,6 +335,17 @@ TEST(XmlParser, MarkupDataFoundAtEveryOffset) {
     ASSERT_NE(pi.document, nullptr);
     EXPECT_EQ(xml::AsProcessingInstruction(pi.document->DocumentElement()->FirstChild())->Data().size(), at);
   }
+}
+
+// The two entity limits say which of them was reached.
+TEST(XmlParser, EachEntityLimitHasItsOwnMessage) {
+  const xml::ParseResult deep = xml::Parse(EntityChain(40));
+  const xml::ParseResult large = xml::Parse(BillionLaughs());
+  ASSERT_TRUE(deep.error.has_value());
+  ASSERT_TRUE(large.error.has_value());
+  EXPECT_NE(deep.error->description, large.error->description);
+  EXPECT_NE(deep.error->description.find(u"depth limit"), std::u16string::npos) << Narrow(deep.error->description);
+  EXPECT_NE(large.error->description.find(u"size limit"), std::u16string::npos) << Narrow(large.error->description);
 }
 
 TEST(XmlParser, DeepNestingNeedsNoStack) {
