@@ -2,6 +2,7 @@
 
 #include "rtl/AsciiCase.h"
 #include "rtl/Windows1252.h"
+#include "xml/CodePageNames.h"
 
 #include <array>
 #include <bit>
@@ -74,6 +75,7 @@ std::string_view FindDeclaredEncoding(std::string_view b) {
 std::optional<Encoding> EncodingFromName(std::string_view name) {
   for (const Alias& a : kAliases)
     if (rtl::EqualsIgnoringAsciiCase<char>(a.name, name)) return a.encoding;
+  if (CodePageFromName(name) != 0) return Encoding::CodePage;
   return std::nullopt;
 }
 

@@ -9,7 +9,9 @@
 
 namespace xml::detail {
 
-enum class Encoding { Utf8, Utf16LE, Utf16BE, Latin1, Ascii, Windows1252 };
+// CodePage: one of the system's code pages that the declared name stands for
+// (CodePageNames.h), decoded before the markup scan (CodePageTranscoder.h).
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Latin1, Ascii, Windows1252, CodePage };
 
 struct ByteOrderMark {
   Encoding encoding = Encoding::Utf8;
