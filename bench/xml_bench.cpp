@@ -7,9 +7,11 @@
 //                                      under valgrind --tool=callgrind --collect-atstart=no;
 //                                      --loops=N repeats it (for perf stat)
 //   PARSER: quenlith, expat, libxml2-tree, libxml2-sax2; DOCUMENT: small, 1mb, 20mb with
-//   -utf8 or -utf16, e.g. --once=quenlith:20mb-utf8.
+//   -utf8 or -utf16, e.g. --once=quenlith:20mb-utf8, or a code-page document of the block
+//   below, e.g. --once=quenlith:20mb-shift_jis.
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/SAX2.h>
 #include <valgrind/callgrind.h>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,10 +134,95 @@ std::string ToUtf16(const std::string& utf8) {
   return bytes;
 }
 
+// ---- Descriptors in a legacy code page, beside the same text in UTF-8 ----------------------
+// "20mb-shift_jis" and "20mb-windows-1251" are about 20 MB in their code page; the
+// "-as-utf8" twins hold the same text in UTF-8. "small-..." is the small descriptor's shape
+// with a Japanese or Russian title. The code-page forms are made with iconv.
+
+// Records in the descriptor's style in Japanese (with characters whose second byte in
+// Shift_JIS is 0x5C) or Russian, in UTF-8, up to about size bytes in the code page.
+std::string ScriptDescriptor(bool japanese, size_t size) {
+  const std::string title = japanese ? "\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x82\xBD\xE5\x8D\x81\xE8\x83\xBD"  // 表示ソ十能
+                                     : "\xD0\x9D\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBB\xD1\x8F";       // Неделя
+  const std::string text =
+      japanese ? "\xE8\xA8\x98\xE9\x8C\xB2\xE3\x81\xAB\xE3\x81\xA4\xE3\x81\x84\xE3\x81\xA6\xE3\x81\xAE"
+                 "\xE9\x95\xB7\xE3\x81\x84\xE6\x96\x87\xE7\xAB\xA0\xE3\x80\x81\xE7\xA9\xBA\xE7\x99\xBD"
+                 "\xE3\x81\x8C   \xE6\xB7\xB7\xE3\x81\x98\xE3\x82\x8B\t\xE4\xBA\x8C\xE8\xA1\x8C"
+                 "\xE7\x9B\xAE\xE3\x80\x82"  // 記録についての長い文章、空白が   混じる\t二行目。
+               : "\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB9 \xD1\x82\xD0\xB5\xD0\xBA"
+                 "\xD1\x81\xD1\x82 \xD0\xBE \xD0\xB7\xD0\xB0\xD0\xBF\xD0\xB8\xD1\x81\xD0\xB8,   "
+                 "\xD1\x81\xD0\xBE\t\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB9 "
+                 "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xBE\xD0\xB9.";  // Длинный текст о записи,   со\tвторой строкой.
+  std::string doc =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<generalcourse xmlns:q=\"urn:quenlith:course\">\n";
+  // These records take 16/19 of their UTF-8 bytes in Shift_JIS and 7/9 in windows-1251.
+  const size_t utf8Size = japanese ? size * 19 / 16 : size * 9 / 7;
+  for (int i = 1; doc.size() < utf8Size; ++i) {
+    const std::string nl = i % 2 == 0 ? "\r\n" : "\n";
+    const std::string n = std::to_string(i);
+    doc += "  <!-- " + title + " " + n + " -->" + nl;
+    doc += "  <Record id=\"" + n + "\" kind='" + title + "'>" + nl;
+    doc += "    <DataFileName>run-" + n + ".dat</DataFileName>" + nl;
+    doc += "    <Title>" + title + " " + n + " &amp; &lt;" + title + "&gt;</Title>" + nl;
+    doc += "    <q:Detail q:lang=\"" + std::string(japanese ? "ja" : "ru") + "\">" + text + nl + "      " + text +
+           "</q:Detail>" + nl;
+    doc += "    <Empty/>" + nl + "  </Record>" + nl;
+  }
+  doc += "</generalcourse>\n";
+  return doc;
+}
+
+std::string ToCodePage(std::string utf8, const char* iconvName, const char* declared) {
+  const std::string decl = "encoding=\"UTF-8\"";
+  utf8.replace(utf8.find(decl), decl.size(), std::string("encoding=\"") + declared + "\"");
+  const iconv_t cd = iconv_open(iconvName, "UTF-8");
+  std::string out(utf8.size(), '\0');
+  char* in = utf8.data();
+  char* put = out.data();
+  size_t inLeft = utf8.size(), room = out.size();
+  if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in, &inLeft, &put, &room) == size_t(-1)) {
+    std::fprintf(stderr, "cannot write %s\n", declared);
+    std::exit(2);
+  }
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+// The document of a name of this block, or nullopt.
+std::optional<std::string> CodePageDocument(const std::string& name) {
+  const bool japanese = name.find("shift_jis") != std::string::npos;
+  if (!japanese && name.find("windows-1251") == std::string::npos) return std::nullopt;
+  const size_t size = name.rfind("small", 0) == 0 ? 0 : size_t(20) << 20;
+  std::string utf8 = size == 0 ? SmallDescriptor() : ScriptDescriptor(japanese, size);
+  if (size == 0) {
+    const std::string title = "Week 1 &amp; 2";
+    utf8.replace(utf8.find(title), title.size(),
+                 japanese ? "\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x82\xBD\xE5\x8D\x81" : "\xD0\x9A\xD1\x83\xD1\x80\xD1\x81");
+  }
+  if (name.find("-as-utf8") != std::string::npos) return utf8;
+  return japanese ? ToCodePage(utf8, "CP932", "Shift_JIS") : ToCodePage(utf8, "CP1251", "windows-1251");
+}
+
+template <class Runner>
+void RegisterCodePageBenchmarks(Runner run) {
+  for (const char* docName : {"small-shift_jis", "small-shift_jis-as-utf8", "small-windows-1251",
+                              "small-windows-1251-as-utf8", "20mb-shift_jis", "20mb-shift_jis-as-utf8",
+                              "20mb-windows-1251", "20mb-windows-1251-as-utf8"})
+    for (const char* parser : {"quenlith", "libxml2-sax2"})
+      benchmark::RegisterBenchmark((std::string(docName) + "/" + parser).c_str(),
+                                   [run, parser, docName](benchmark::State& s) { run(s, parser, docName); })
+          ->Unit(std::string(docName).rfind("small", 0) == 0 ? benchmark::kNanosecond : benchmark::kMillisecond)
+          ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+// ---- end of the legacy code-page block ------------------------------------------------------
+
 const std::string& Document(const std::string& name) {
   static std::map<std::string, std::string> docs;
   auto it = docs.find(name);
   if (it != docs.end()) return it->second;
+  if (auto legacy = CodePageDocument(name)) return docs.emplace(name, std::move(*legacy)).first->second;
   std::string base;
   if (name.rfind("small", 0) == 0) base = SmallDescriptor();
   else if (name.rfind("1mb", 0) == 0) base = LargeDescriptor(1 << 20);
@@ -263,6 +351,7 @@ int main(int argc, char** argv) {
           // With --benchmark_repetitions: the fastest repetition's time, the one least disturbed
           // by the rest of the machine (its rate column is the lowest rate, not the best).
           ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+  RegisterCodePageBenchmarks(Run);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
