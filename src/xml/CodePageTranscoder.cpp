@@ -41,8 +41,7 @@ size_t AsciiPrefix(uint64_t w) {
 
 }  // namespace
 
-std::unique_ptr<CodePageTranscoder> CodePageTranscoder::Open(unsigned codePage) {
-  std::unique_ptr<os::CodePageDecoder> decoder = os::OpenCodePageDecoder(codePage);
+std::unique_ptr<CodePageTranscoder> CodePageTranscoder::Open(std::unique_ptr<os::CodePageDecoder> decoder) {
   if (decoder == nullptr) return nullptr;
   char ascii[0x80];
   for (unsigned b = 0; b < 0x80; ++b) ascii[b] = char(b);

@@ -1,8 +1,8 @@
-// A document in one of the system's code pages turned into UTF-8 once, before the markup
-// scan. ASCII runs are copied as they stand; every other character is decoded by the system
+// A document in an 8-bit encoding (one of the system's code pages, ISO-8859-1 or
+// windows-1252) turned into UTF-8 once, before the markup scan. ASCII runs are copied as they stand; every other character is decoded by the decoder
 // (os/CodePageDecoder.h), and its answer for a character of one or two bytes is kept for the
-// rest of the document: the system is asked once per distinct character, and a long document
-// costs a table look-up per character. Longer characters go to the system a stretch at a time.
+// rest of the document: the decoder is asked once per distinct character, and a long document
+// costs a table look-up per character. Longer characters go to it a stretch at a time.
 #pragma once
 
 #include <array>
@@ -17,9 +17,10 @@ namespace xml::detail {
 
 class CodePageTranscoder {
  public:
-  // Null when the system lacks the code page, or when the code page does not read the bytes
-  // 0x00 to 0x7F as ASCII (markup would then not be what it looks like).
-  static std::unique_ptr<CodePageTranscoder> Open(unsigned codePage);
+  // Over a decoder of the system's (os::OpenCodePageDecoder) or the parser's own. Null when
+  // there is no decoder, or when it does not read the bytes 0x00 to 0x7F as ASCII (markup
+  // would then not be what it looks like).
+  static std::unique_ptr<CodePageTranscoder> Open(std::unique_ptr<os::CodePageDecoder> decoder);
 
   // Appends the UTF-8 form of bytes to out. Gives the offset of the first byte that starts no
   // valid character, out then ending with the form of the bytes before it; npos when every

@@ -136,10 +136,12 @@ bool IsDeclaredOnly(Encoding e) {
   return e == Encoding::Latin1 || e == Encoding::Ascii || e == Encoding::Windows1252 || e == Encoding::CodePage;
 }
 
-// Decodes body, in the code page that name stands for, into source as UTF-8; nullopt when it
-// worked, else the failure: the name unsupported on this system, or the first invalid byte.
-std::optional<ParseError> DecodeCodePage(std::string_view body, std::string_view name, std::string& source) {
-  const auto transcoder = detail::CodePageTranscoder::Open(detail::CodePageFromName(name));
+// Decodes body, in the 8-bit encoding that decoder reads and the declaration names, into
+// source as UTF-8; nullopt when it worked, else the failure: the name unsupported on this
+// system, or the first invalid byte.
+std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view name,
+                                         std::unique_ptr<os::CodePageDecoder> decoder, std::string& source) {
+  const auto transcoder = detail::CodePageTranscoder::Open(std::move(decoder));
   if (transcoder == nullptr) {
     std::u16string detail(name.begin(), name.end());  // ASCII, as EncodingFromName found it
     return Locate(Failure{ErrorCode::UnsupportedEncoding, size_t(name.data() - body.data()), detail}, body);
@@ -194,13 +196,10 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
 
   std::string& source = DomBuilder::Utf8Source(*document);
   size_t start = bom.length;
-  if (encoding == Encoding::CodePage) {
-    if (auto error = DecodeCodePage(body, declared, source)) return Failed(std::move(*error));
-    std::string().swap(bytes);
-    start = 0;
-  } else if (encoding == Encoding::Latin1 || encoding == Encoding::Windows1252) {
-    const size_t bad = detail::TranscodeToUtf8(body, encoding, source);
-    if (bad != std::string::npos) return Failed(Locate(Failure{ErrorCode::InvalidBytes, bad, {}}, body));
+  if (encoding == Encoding::CodePage || encoding == Encoding::Latin1 || encoding == Encoding::Windows1252) {
+    auto decoder = encoding == Encoding::CodePage ? os::OpenCodePageDecoder(detail::CodePageFromName(declared))
+                                                  : detail::OwnDecoder(encoding);
+    if (auto error = DecodeEightBit(body, declared, std::move(decoder), source)) return Failed(std::move(*error));
     std::string().swap(bytes);
     start = 0;
   } else {

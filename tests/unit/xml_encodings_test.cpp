@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KnownBytesRow>& info) { return std::string(info.param.name); });
 
 // A byte that starts no valid character fails the load at its line, for each multi-byte
-// family: the document's line 4 holds a valid character and then the bytes of the row.
+// family: the document's line 4 holds valid characters and then the bytes of the row.
 struct InvalidRow {
   const char* name;
   const char* encoding;
@@ -222,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidRow{"GbkLeadThenDelete", "GBK", 936, "CP936", "中文", "\x81\x7F</a>", 0},
                     InvalidRow{"Big5LeadBeforeMarkup", "Big5", 950, "CP950", "繁體", "\xA4</a>", 0},
                     InvalidRow{"EucKrLeadThenSpace", "EUC-KR", 949, "CP949", "한국어", "\xB0 </a>", 0},
-                    InvalidRow{"Gb18030FourByteFormCutShort", "GB18030", 54936, "GB18030", "中文", "\x81\x30\x81 </a>", 0}),
+                    InvalidRow{"Gb18030FourByteFormCutShort", "GB18030", 54936, "GB18030", "中文", "\x81\x30\x81 </a>", 0},
+                    // The parser's own windows-1252 leaves its five unassigned bytes invalid.
+                    InvalidRow{"Windows1252Unassigned", "windows-1252", 1252, "CP1252", "café", "\x81</a>", 0}),
     [](const testing::TestParamInfo<InvalidRow>& info) { return std::string(info.param.name); });
 
 // Stateful and 7-bit encodings, whose shift sequences can hide markup, are refused like any
