@@ -7,9 +7,11 @@
 //                                      under valgrind --tool=callgrind --collect-atstart=no;
 //                                      --loops=N repeats it (for perf stat)
 //   PARSER: quenlith, expat, libxml2-tree, libxml2-sax2; DOCUMENT: small, 1mb, 20mb with
-//   -utf8 or -utf16, e.g. --once=quenlith:20mb-utf8.
+//   -utf8 or -utf16, e.g. --once=quenlith:20mb-utf8, or a code-page document of the block
+//   below, e.g. --once=quenlith:20mb-shift_jis.
 #include <benchmark/benchmark.h>
 #include <expat.h>
+#include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/SAX2.h>
 #include <valgrind/callgrind.h>
@@ -17,11 +19,13 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,12 +171,116 @@ void RegisterHostileBenchmarks() {
           ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 // ---- End of the crafted documents ------------------------------------------------------
+// ---- Descriptors in a legacy code page, beside the same text in UTF-8 ----------------------
+// "20mb-shift_jis", "20mb-windows-1251" and "20mb-windows-1252" are about 20 MB in their code
+// page; the "-as-utf8" twins hold the same text in UTF-8. "small-..." is the small
+// descriptor's shape with a title in the script. The code-page forms are made with iconv.
+
+struct Script {
+  const char* declared;   // the encoding's name in the declaration and in the document's name
+  const char* iconvName;
+  const char* lang;
+  const char* title;      // UTF-8 texts
+  const char* text;
+  double utf8PerByte;     // UTF-8 bytes per byte in the code page, for these records
+};
+// The Japanese holds characters whose second byte in Shift_JIS is 0x5C (表, ソ, 十, 能).
+constexpr Script kScripts[] = {
+    {"Shift_JIS", "CP932", "ja",
+     "\xE8\xA1\xA8\xE7\xA4\xBA\xE3\x82\xBD\xE5\x8D\x81\xE8\x83\xBD",  // 表示ソ十能
+     "\xE8\xA8\x98\xE9\x8C\xB2\xE3\x81\xAB\xE3\x81\xA4\xE3\x81\x84\xE3\x81\xA6\xE3\x81\xAE"
+     "\xE9\x95\xB7\xE3\x81\x84\xE6\x96\x87\xE7\xAB\xA0\xE3\x80\x81\xE7\xA9\xBA\xE7\x99\xBD"
+     "\xE3\x81\x8C   \xE6\xB7\xB7\xE3\x81\x98\xE3\x82\x8B\t\xE4\xBA\x8C\xE8\xA1\x8C"
+     "\xE7\x9B\xAE\xE3\x80\x82",  // 記録についての長い文章、空白が   混じる\t二行目。
+     1.186},
+    {"windows-1251", "CP1251", "ru", "\xD0\x9D\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBB\xD1\x8F",  // Неделя
+     "\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB9 \xD1\x82\xD0\xB5\xD0\xBA"
+     "\xD1\x81\xD1\x82 \xD0\xBE \xD0\xB7\xD0\xB0\xD0\xBF\xD0\xB8\xD1\x81\xD0\xB8,   "
+     "\xD1\x81\xD0\xBE\t\xD0\xB2\xD1\x82\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB9 "
+     "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xBE\xD0\xB9.",  // Длинный текст о записи,   со\tвторой строкой.
+     1.286},
+    {"windows-1252", "CP1252", "fr", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x80\x9C" "caf\xC3\xA9\xE2\x80\x9D",  // Größe “café”
+     "Les \xC3\xA9l\xC3\xA8ves \xC3\xA9tudient \xC3\xA0 l'\xC3\xA9" "cole,   na\xC3\xAFve\tfa\xC3\xA7" "ade "
+     "\xE2\x80\x94 d\xC3\xA9j\xC3\xA0 vu \xE2\x82\xAC.",  // Les élèves étudient à l'école,   naïve\tfaçade — déjà vu €.
+     1.145},
+};
+
+// Records in the descriptor's style in the script, in UTF-8, up to about size bytes in its
+// code page.
+std::string ScriptDescriptor(const Script& script, size_t size) {
+  const std::string title = script.title, text = script.text;
+  std::string doc =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<generalcourse xmlns:q=\"urn:quenlith:course\">\n";
+  const auto utf8Size = size_t(double(size) * script.utf8PerByte);
+  for (int i = 1; doc.size() < utf8Size; ++i) {
+    const std::string nl = i % 2 == 0 ? "\r\n" : "\n";
+    const std::string n = std::to_string(i);
+    doc += "  <!-- " + title + " " + n + " -->" + nl;
+    doc += "  <Record id=\"" + n + "\" kind='" + title + "'>" + nl;
+    doc += "    <DataFileName>run-" + n + ".dat</DataFileName>" + nl;
+    doc += "    <Title>" + title + " " + n + " &amp; &lt;" + title + "&gt;</Title>" + nl;
+    doc += "    <q:Detail q:lang=\"" + std::string(script.lang) + "\">" + text + nl + "      " + text + "</q:Detail>" + nl;
+    doc += "    <Empty/>" + nl + "  </Record>" + nl;
+  }
+  doc += "</generalcourse>\n";
+  return doc;
+}
+
+std::string ToCodePage(std::string utf8, const Script& script) {
+  const std::string decl = "encoding=\"UTF-8\"";
+  utf8.replace(utf8.find(decl), decl.size(), std::string("encoding=\"") + script.declared + "\"");
+  const iconv_t cd = iconv_open(script.iconvName, "UTF-8");
+  std::string out(utf8.size(), '\0');
+  char* in = utf8.data();
+  char* put = out.data();
+  size_t inLeft = utf8.size(), room = out.size();
+  if (cd == reinterpret_cast<iconv_t>(-1) || iconv(cd, &in, &inLeft, &put, &room) == size_t(-1)) {
+    std::fprintf(stderr, "cannot write %s\n", script.declared);
+    std::exit(2);
+  }
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+// The document of a name of this block, or nullopt.
+std::optional<std::string> CodePageDocument(const std::string& name) {
+  for (const Script& script : kScripts) {
+    std::string declared = script.declared;
+    for (char& c : declared) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (name.find("-" + declared) == std::string::npos) continue;
+    const bool small = name.rfind("small", 0) == 0;
+    std::string utf8 = small ? SmallDescriptor() : ScriptDescriptor(script, size_t(20) << 20);
+    if (small) {
+      const std::string title = "Week 1 &amp; 2";
+      utf8.replace(utf8.find(title), title.size(), script.title);
+    }
+    return name.find("-as-utf8") != std::string::npos ? utf8 : ToCodePage(utf8, script);
+  }
+  return std::nullopt;
+}
+
+template <class Runner>
+void RegisterCodePageBenchmarks(Runner run) {
+  for (const char* docName :
+       {"small-shift_jis", "small-shift_jis-as-utf8", "small-windows-1251", "small-windows-1251-as-utf8",
+        "20mb-shift_jis", "20mb-shift_jis-as-utf8", "20mb-windows-1251", "20mb-windows-1251-as-utf8",
+        "20mb-windows-1252", "20mb-windows-1252-as-utf8"})
+    for (const char* parser : {"quenlith", "libxml2-sax2"})
+      benchmark::RegisterBenchmark((std::string(docName) + "/" + parser).c_str(),
+                                   [run, parser, docName](benchmark::State& s) { run(s, parser, docName); })
+          ->Unit(std::string(docName).rfind("small", 0) == 0 ? benchmark::kNanosecond : benchmark::kMillisecond)
+          ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+// ---- end of the legacy code-page block ------------------------------------------------------
 
 const std::string& Document(const std::string& name) {
   if (const std::string* hostile = HostileDocument(name)) return *hostile;
   static std::map<std::string, std::string> docs;
   auto it = docs.find(name);
   if (it != docs.end()) return it->second;
+  if (auto legacy = CodePageDocument(name)) return docs.emplace(name, std::move(*legacy)).first->second;
   std::string base;
   if (name.rfind("small", 0) == 0) base = SmallDescriptor();
   else if (name.rfind("1mb", 0) == 0) base = LargeDescriptor(1 << 20);
@@ -302,6 +410,7 @@ int main(int argc, char** argv) {
           // by the rest of the machine (its rate column is the lowest rate, not the best).
           ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
   RegisterHostileBenchmarks();
+  RegisterCodePageBenchmarks(Run);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

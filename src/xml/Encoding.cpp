@@ -2,6 +2,7 @@
 
 #include "rtl/AsciiCase.h"
 #include "rtl/Windows1252.h"
+#include "xml/CodePageNames.h"
 
 #include <array>
 #include <bit>
@@ -44,6 +45,33 @@ constexpr Alias kAliases[] = {
     {"CP1252", Encoding::Windows1252},
 };
 
+class Latin1Decoder final : public os::CodePageDecoder {
+ public:
+  bool Decode(std::string_view bytes, std::u16string& out) override {
+    for (char b : bytes) out.push_back(static_cast<unsigned char>(b));
+    return true;
+  }
+};
+
+class Windows1252Decoder final : public os::CodePageDecoder {
+ public:
+  bool Decode(std::string_view bytes, std::u16string& out) override {
+    const size_t at = out.size();
+    for (char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80 || b >= 0xA0) {
+        out.push_back(b);
+      } else if (rtl::windows1252::IsAssigned(b)) {
+        out.push_back(rtl::windows1252::High(b));
+      } else {
+        out.resize(at);
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 ByteOrderMark DetectByteOrderMark(std::string_view b) {
@@ -74,6 +102,7 @@ std::string_view FindDeclaredEncoding(std::string_view b) {
 std::optional<Encoding> EncodingFromName(std::string_view name) {
   for (const Alias& a : kAliases)
     if (rtl::EqualsIgnoringAsciiCase<char>(a.name, name)) return a.encoding;
+  if (CodePageFromName(name) != 0) return Encoding::CodePage;
   return std::nullopt;
 }
 
@@ -83,30 +112,10 @@ bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual) {
   return named == actual;
 }
 
-size_t TranscodeToUtf8(std::string_view bytes, Encoding encoding, std::string& out) {
-  out.clear();
-  out.reserve(bytes.size() + bytes.size() / 8);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      out.push_back(char(b));
-      continue;
-    }
-    char16_t c = b;
-    if (encoding == Encoding::Ascii) return i;
-    if (encoding == Encoding::Windows1252 && b < 0xA0) {
-      if (!rtl::windows1252::IsAssigned(b)) return i;  // invalid in this encoding
-      c = rtl::windows1252::High(b);
-    }
-    if (c < 0x800) {
-      out.push_back(char(0xC0 | (c >> 6)));
-    } else {
-      out.push_back(char(0xE0 | (c >> 12)));
-      out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-    }
-    out.push_back(char(0x80 | (c & 0x3F)));
-  }
-  return std::string::npos;
+std::unique_ptr<os::CodePageDecoder> OwnDecoder(Encoding encoding) {
+  if (encoding == Encoding::Latin1) return std::make_unique<Latin1Decoder>();
+  if (encoding == Encoding::Windows1252) return std::make_unique<Windows1252Decoder>();
+  return nullptr;
 }
 
 void Utf16FromBytes(std::string_view bytes, bool bigEndian, char16_t* out) {

@@ -3,13 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "os/CodePageDecoder.h"
+
 namespace xml::detail {
 
-enum class Encoding { Utf8, Utf16LE, Utf16BE, Latin1, Ascii, Windows1252 };
+// CodePage: one of the system's code pages that the declared name stands for
+// (CodePageNames.h), decoded before the markup scan (CodePageTranscoder.h).
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Latin1, Ascii, Windows1252, CodePage };
 
 struct ByteOrderMark {
   Encoding encoding = Encoding::Utf8;
@@ -27,9 +32,10 @@ std::optional<Encoding> EncodingFromName(std::string_view name);
 // Whether a declared name (standing for named) agrees with the encoding the bytes were read in.
 bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual);
 
-// Single-byte encodings to UTF-8. Gives the offset of the first byte that the encoding
-// does not define, or npos.
-size_t TranscodeToUtf8(std::string_view bytes, Encoding encoding, std::string& out);
+// ISO-8859-1 and windows-1252 by the parser's own rules, for CodePageTranscoder: the five
+// bytes that windows-1252 leaves unassigned are invalid (Windows' own conversion would take
+// them as C1 controls). Null for the other encodings.
+std::unique_ptr<os::CodePageDecoder> OwnDecoder(Encoding encoding);
 // UTF-16 bytes (after the mark) to native units in out, which has room for bytes.size() / 2
 // units and a zero unit after them; a trailing odd byte is left out.
 void Utf16FromBytes(std::string_view bytes, bool bigEndian, char16_t* out);

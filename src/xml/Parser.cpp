@@ -1,7 +1,10 @@
 #include "xml/Parser.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "xml/CodePageNames.h"
+#include "xml/CodePageTranscoder.h"
 #include "xml/DocumentParser.h"
 #include "xml/DomBuilder.h"
 #include "xml/Encoding.h"
@@ -130,8 +133,30 @@ ParseResult Build(std::basic_string_view<Unit> text, Encoding encoding, detail::
   return ParseResult{std::move(document), std::nullopt};
 }
 
-bool IsSingleByte(Encoding e) {
-  return e == Encoding::Latin1 || e == Encoding::Ascii || e == Encoding::Windows1252;
+// Encodings whose name alone, in the declaration, selects them.
+bool IsDeclaredOnly(Encoding e) {
+  return e == Encoding::Latin1 || e == Encoding::Ascii || e == Encoding::Windows1252 || e == Encoding::CodePage;
+}
+
+// Decodes body, in the 8-bit encoding that decoder reads and the declaration names, into
+// source as UTF-8; nullopt when it worked, else the failure: the name unsupported on this
+// system, or the first invalid byte.
+std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view name,
+                                         std::unique_ptr<os::CodePageDecoder> decoder, std::string& source) {
+  const auto transcoder = detail::CodePageTranscoder::Open(std::move(decoder));
+  if (transcoder == nullptr) {
+    std::u16string detail(name.begin(), name.end());  // ASCII, as EncodingFromName found it
+    return Locate(Failure{ErrorCode::UnsupportedEncoding, size_t(name.data() - body.data()), detail}, body);
+  }
+  source.reserve(body.size() + body.size() / 2);
+  const size_t bad = transcoder->AppendUtf8(body, source);
+  if (bad == std::string::npos) return std::nullopt;
+  // The line of the fault as decoded, with the bad bytes shown as U+FFFD. A line break is
+  // never part of a character, so its byte ends the line.
+  const size_t at = source.size();
+  const size_t lineEnd = std::min(body.find_first_of("\r\n", bad), bad + 4 * ParseError::kSourceTextLimit);
+  transcoder->AppendUtf8Shown(body.substr(bad, lineEnd - bad), source);
+  return Locate(Failure{ErrorCode::InvalidBytes, at, {}}, std::string_view(source));
 }
 
 }  // namespace
@@ -166,17 +191,18 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   }
 
   const std::string_view body = std::string_view(bytes).substr(bom.length);
+  const std::string_view declared = detail::FindDeclaredEncoding(body);
   Encoding encoding = Encoding::Utf8;
-  if (const auto named = detail::EncodingFromName(detail::FindDeclaredEncoding(body));
-      named && bom.length == 0 && IsSingleByte(*named))
+  if (const auto named = detail::EncodingFromName(declared); named && bom.length == 0 && IsDeclaredOnly(*named))
     encoding = *named;
   // Other names (unknown ones, or UTF-16 without its mark) are reported at the declaration.
 
   std::string& source = DomBuilder::Utf8Source(*document);
   size_t start = bom.length;
-  if (encoding == Encoding::Latin1 || encoding == Encoding::Windows1252) {
-    const size_t bad = detail::TranscodeToUtf8(body, encoding, source);
-    if (bad != std::string::npos) return Failed(Locate(Failure{ErrorCode::InvalidBytes, bad, {}}, body));
+  if (encoding == Encoding::CodePage || encoding == Encoding::Latin1 || encoding == Encoding::Windows1252) {
+    auto decoder = encoding == Encoding::CodePage ? os::OpenCodePageDecoder(detail::CodePageFromName(declared))
+                                                  : detail::OwnDecoder(encoding);
+    if (auto error = DecodeEightBit(body, declared, std::move(decoder), source)) return Failed(std::move(*error));
     std::string().swap(bytes);
     start = 0;
   } else {

@@ -43,7 +43,8 @@ struct ParseResult {
 
 // Parses a whole document given as the bytes of a file. The encoding follows the byte-order
 // mark (UTF-16 in either order; a UTF-8 mark is skipped), else the XML declaration, else
-// UTF-8. Supported: UTF-8, UTF-16, ISO-8859-1, US-ASCII, windows-1252.
+// UTF-8. Supported: UTF-8, UTF-16, ISO-8859-1, US-ASCII, windows-1252, and the system's code
+// pages that CodePageNames.h names (decoded by the system before the markup scan).
 ParseResult Parse(std::string bytes, const ParseOptions& options = {});
 
 }  // namespace xml

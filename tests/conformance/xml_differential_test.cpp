@@ -112,7 +112,7 @@ const char* KnownGeneratedDifference(const std::string& doc, bool ours, const xm
     return "expat does not check the form of the version number";
   const auto encoding = DeclarationValue(doc, "encoding");
   if (ours && expat.error == "unknown encoding" && encoding)
-    return "an encoding name that expat does not know (an alias, or windows-1252)";
+    return "an encoding name that expat does not know (an alias, windows-1252 or another code page)";
   return nullptr;
 }
 

@@ -1,0 +1,173 @@
+#include "xml/CodePageTranscoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "xml/Unicode.h"
+
+namespace xml::detail {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
+// The UTF-8 form of one BMP unit, packed as the kept answers are.
+uint32_t Packed(char16_t u) {
+  if (u < 0x80) return uint32_t(1) << 24 | u;
+  if (u < 0x800) return uint32_t(2) << 24 | uint32_t(0x80 | (u & 0x3F)) << 8 | (0xC0 | uint32_t(u >> 6));
+  return uint32_t(3) << 24 | uint32_t(0x80 | (u & 0x3F)) << 16 | uint32_t(0x80 | ((u >> 6) & 0x3F)) << 8 |
+         (0xE0 | uint32_t(u >> 12));
+}
+
+// Writes a kept answer's bytes at o, and one byte more.
+void Put(char* o, uint32_t packed) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(o, &packed, 4);
+  } else {
+    for (int i = 0; i < 3; ++i) o[i] = char((packed >> (8 * i)) & 0xFF);
+  }
+}
+
+// How many of the eight bytes in w, in memory order, are below 0x80 before the first that is not.
+size_t AsciiPrefix(uint64_t w) {
+  const uint64_t high = w & 0x8080808080808080ull;
+  if (high == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little) return size_t(std::countr_zero(high)) >> 3;
+  return size_t(std::countl_zero(high)) >> 3;
+}
+
+}  // namespace
+
+std::unique_ptr<CodePageTranscoder> CodePageTranscoder::Open(std::unique_ptr<os::CodePageDecoder> decoder) {
+  if (decoder == nullptr) return nullptr;
+  char ascii[0x80];
+  for (unsigned b = 0; b < 0x80; ++b) ascii[b] = char(b);
+  std::u16string units;
+  if (!decoder->Decode(std::string_view(ascii, sizeof ascii), units) || units.size() != 0x80) return nullptr;
+  for (unsigned b = 0; b < 0x80; ++b)
+    if (units[b] != b) return nullptr;
+  return std::unique_ptr<CodePageTranscoder>(new CodePageTranscoder(std::move(decoder)));
+}
+
+uint32_t CodePageTranscoder::Ask(const unsigned char* p, size_t n) {
+  units_.clear();
+  if (!decoder_->Decode(std::string_view(reinterpret_cast<const char*>(p), n), units_)) return kNoCharacter;
+  return units_.size() == 1 && !IsSurrogate(units_[0]) ? Packed(units_[0]) : kNoCharacter;
+}
+
+uint32_t CodePageTranscoder::Pair(unsigned char lead, unsigned char trail) {
+  auto& row = pairs_[lead - 0x80];
+  if (row == nullptr) row = std::make_unique<std::array<uint32_t, 256>>();
+  uint32_t& kept = (*row)[trail];
+  if (kept == kUnknown) {
+    const unsigned char bytes[2] = {lead, trail};
+    kept = Ask(bytes, 2);
+  }
+  return kept;
+}
+
+size_t CodePageTranscoder::DecodeRare(const unsigned char* p, const unsigned char* end, std::string& out) {
+  // The stretch up to the next byte below 0x30 (which no character of these code pages holds
+  // past its first byte), in one call; that the system takes it whole means that it ends
+  // where a character ends. A stretch cut at kStretch bytes may end inside a character, and
+  // gives back up to three bytes.
+  if (p >= stretchFailedUntil_) {
+    const unsigned char* const limit = p + std::min<size_t>(kStretch, size_t(end - p));
+    const unsigned char* stop = p + 1;
+    while (stop < limit && *stop >= 0x30) ++stop;
+    const bool cut = stop < end && *stop >= 0x30;
+    for (const unsigned char* e = stop; e > p && stop - e < (cut ? 4 : 1); --e)
+      if (const size_t n = DecodeRun(p, e, out)) return n;
+    stretchFailedUntil_ = stop;  // it holds an invalid byte, found character by character
+  }
+  // One character: the shortest run of one to four bytes that the system takes.
+  for (size_t n = 1; n <= 4 && n <= size_t(end - p); ++n)
+    if (DecodeRun(p, p + n, out) != 0) return n;
+  return 0;
+}
+
+size_t CodePageTranscoder::DecodeRun(const unsigned char* p, const unsigned char* e, std::string& out) {
+  units_.clear();
+  if (!decoder_->Decode(std::string_view(reinterpret_cast<const char*>(p), size_t(e - p)), units_)) return 0;
+  const size_t at = out.size();
+  for (const char16_t* u = units_.data(); u < units_.data() + units_.size();) {
+    const char32_t c = Utf<char16_t>::Decode(u);  // units_ ends with a zero unit
+    if (c == kBadChar) {  // a lone surrogate is no character either
+      out.resize(at);
+      return 0;
+    }
+    Utf<char>::Append(out, c);
+  }
+  return size_t(e - p);
+}
+
+size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = begin + bytes.size();
+  const auto* p = begin;
+  size_t used = out.size();
+  stretchFailedUntil_ = begin;
+  while (p < end) {
+    // A block at a time, with room for three bytes of UTF-8 a byte and eight to spare: ASCII
+    // is copied eight bytes at a time and a kept answer four, and the next write overwrites
+    // what lies past the text.
+    const auto* const blockEnd = p + std::min<size_t>(kBlock, size_t(end - p));
+    const auto room = [&] { return 3 * size_t(blockEnd > p ? blockEnd - p : 0) + 8; };
+    if (out.size() < used + room()) out.resize(used + room());
+    char* o = out.data() + used;
+    while (p < blockEnd) {
+      if (*p < 0x80) {
+        if (end - p < 8) {
+          *o++ = char(*p++);
+          continue;
+        }
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        std::memcpy(o, &w, 8);
+        const size_t ascii = AsciiPrefix(w);
+        p += ascii;
+        o += ascii;
+        continue;
+      }
+      uint32_t kept = singles_[*p - 0x80];
+      if (kept == kUnknown) kept = singles_[*p - 0x80] = Ask(p, 1);
+      size_t length = 1;
+      if (kept == kNoCharacter && end - p >= 2) {  // the second byte may lie past the block
+        const auto* row = pairs_[*p - 0x80].get();
+        kept = row != nullptr ? (*row)[p[1]] : kUnknown;
+        if (kept == kUnknown) kept = Pair(p[0], p[1]);
+        length = 2;
+      }
+      if (kept != kNoCharacter) {
+        Put(o, kept);
+        o += kept >> 24;
+        p += length;
+        continue;
+      }
+      out.resize(size_t(o - out.data()));
+      length = DecodeRare(p, end, out);
+      if (length == 0) return size_t(p - begin);
+      p += length;
+      used = out.size();
+      out.resize(used + room());  // DecodeRare ended the string at the text
+      o = out.data() + used;
+    }
+    used = size_t(o - out.data());
+  }
+  out.resize(used);
+  return std::string::npos;
+}
+
+void CodePageTranscoder::AppendUtf8Shown(std::string_view bytes, std::string& out) {
+  for (;;) {
+    const size_t bad = AppendUtf8(bytes, out);
+    if (bad == std::string::npos) return;
+    out += kReplacement;
+    bytes.remove_prefix(bad + 1);
+  }
+}
+
+}  // namespace xml::detail

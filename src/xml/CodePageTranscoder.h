@@ -1,0 +1,59 @@
+// A document in an 8-bit encoding (one of the system's code pages, ISO-8859-1 or
+// windows-1252) turned into UTF-8 once, before the markup scan. ASCII runs are copied as they stand; every other character is decoded by the decoder
+// (os/CodePageDecoder.h), and its answer for a character of one or two bytes is kept for the
+// rest of the document: the decoder is asked once per distinct character, and a long document
+// costs a table look-up per character. Longer characters go to it a stretch at a time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "os/CodePageDecoder.h"
+
+namespace xml::detail {
+
+class CodePageTranscoder {
+ public:
+  // Over a decoder of the system's (os::OpenCodePageDecoder) or the parser's own. Null when
+  // there is no decoder, or when it does not read the bytes 0x00 to 0x7F as ASCII (markup
+  // would then not be what it looks like).
+  static std::unique_ptr<CodePageTranscoder> Open(std::unique_ptr<os::CodePageDecoder> decoder);
+
+  // Appends the UTF-8 form of bytes to out. Gives the offset of the first byte that starts no
+  // valid character, out then ending with the form of the bytes before it; npos when every
+  // byte is valid. A byte that continues a character is never read on its own, even when it
+  // equals an ASCII character (0x5C ends several Shift_JIS characters).
+  size_t AppendUtf8(std::string_view bytes, std::string& out);
+  // The same, with each byte that starts no valid character shown as U+FFFD: for messages.
+  void AppendUtf8Shown(std::string_view bytes, std::string& out);
+
+ private:
+  explicit CodePageTranscoder(std::unique_ptr<os::CodePageDecoder> decoder) : decoder_(std::move(decoder)) {}
+
+  // A kept answer: a character's UTF-8 bytes (the first in the low byte) and their number in
+  // the top byte; kUnknown before the system is asked, kNoCharacter when the bytes are not
+  // one character of at most three UTF-8 bytes on their own.
+  static constexpr uint32_t kUnknown = 0, kNoCharacter = 1;
+  static constexpr size_t kBlock = 64 * 1024;   // input bytes given room in out at once
+  static constexpr size_t kStretch = 4 * 1024;  // input bytes given to the system at once
+  uint32_t Ask(const unsigned char* p, size_t n);
+  uint32_t Pair(unsigned char lead, unsigned char trail);
+  // Characters that the kept answers do not cover (three or four bytes, as in GB18030 and
+  // EUC-JP, or more than one unit), and invalid bytes. Gives how many bytes from p were
+  // decoded into out, 0 when the bytes at p start no valid character.
+  size_t DecodeRare(const unsigned char* p, const unsigned char* end, std::string& out);
+  // [p, e) by the system, appended as UTF-8; gives e - p, or 0 (out unchanged) when invalid.
+  size_t DecodeRun(const unsigned char* p, const unsigned char* e, std::string& out);
+
+  std::unique_ptr<os::CodePageDecoder> decoder_;
+  std::array<uint32_t, 128> singles_{};  // for the bytes 0x80 to 0xFF
+  std::array<std::unique_ptr<std::array<uint32_t, 256>>, 128> pairs_;  // by lead byte, made on first use
+  // Set when a stretch of bytes failed as a whole: its characters are then taken one by one.
+  const unsigned char* stretchFailedUntil_ = nullptr;
+  std::u16string units_;
+};
+
+}  // namespace xml::detail
