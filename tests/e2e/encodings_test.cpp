@@ -1,15 +1,19 @@
 // Descriptors written in a host's own code page, as its XML declaration names it. The texts
 // are written here from UTF-8 by WideCharToMultiByte; the program reads them by the code page
-// that the declaration names, whatever the ANSI code page is (here 1252).
+// that the declaration names, whatever the ANSI code page is (1252, or 932 in the double-byte
+// layer). The descriptor's own page is compared in UTF-16, as the memo holds it, so that the
+// comparison is exact under either.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "support/CaseFolder.h"
 #include "support/Expectations.h"
 #include "support/HandOver.h"
 #include "support/WindowQuery.h"
+#include "support/WindowsPath.h"
 
 namespace e2e {
 namespace {
@@ -35,7 +39,7 @@ struct HandOverRow {
   const char* encoding;
   UINT codePage;
   const char* title;     // UTF-8 source text of a tag the program does not read
-  const char* dataFile;  // UTF-8; every character also in code page 1252
+  const char* dataFile;  // UTF-8
   friend std::ostream& operator<<(std::ostream& out, const HandOverRow& row) { return out << row.name; }
 };
 
@@ -51,16 +55,16 @@ TEST_P(CodePageHandOver, ShowsBothFilesAndDeletesThem) {
           row.title + " -->\r\n  <Title lang=\"" + row.title + "\">" + row.title + "</Title>\r\n" +
           DataFileTag(row.dataFile) + DeleteTag("true") + "</generalcourse>\r\n",
       row.codePage);
-  const std::string dataFile = InCodePage(row.dataFile, 1252);
+  const std::wstring dataFile = WideOfUtf8(row.dataFile);
   const std::string path = folder.Write("run.xml", descriptor);
   folder.Write(dataFile, kData);
   QuenlithRun run(path);
   ASSERT_SHOWN(run);
   EXPECT_NO_BOX(run);
-  EXPECT_EQ(PageOf(run, 0), (PageState{"run.xml", AsShown(descriptor)}));
-  EXPECT_EQ(PageOf(run, 1), (PageState{dataFile, kData}));
-  EXPECT_FALSE(folder.Exists("run.xml"));
-  EXPECT_FALSE(folder.Exists(dataFile));
+  EXPECT_EQ(PageCaptions(run.View()), (std::vector<std::string>{"run.xml", AnsiOf(dataFile)}));
+  EXPECT_EQ(WideTextOf(run.View().memXML), WideOf(AsShown(descriptor)));
+  EXPECT_EQ(TextOf(run.View().memDAT), kData);
+  EXPECT_EQ(folder.Files(), std::vector<std::wstring>{}) << "both deleted";
   EXPECT_CLOSES_WITH_STATUS_0(run);
 }
 
@@ -76,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 // The root's name as written, with the ANSI code page's default character for each letter
-// that the code page lacks.
+// that the code page lacks (all of them in 1252; code page 932 has Cyrillic letters).
 TEST(CodePageDescriptor, CyrillicRootNameIsUnknown) {
   CaseFolder folder;
   const std::string descriptor = InCodePage(
@@ -85,14 +89,13 @@ TEST(CodePageDescriptor, CyrillicRootNameIsUnknown) {
       1251);
   const std::string path = folder.Write("run.xml", descriptor);
   folder.Write("run.dat", kData);
-  CPINFO ansi{};
-  ASSERT_TRUE(GetCPInfo(CP_ACP, &ansi));
-  const std::string shown = std::string(4, static_cast<char>(ansi.DefaultChar[0])) + "_2024";
+  const std::string shown = AnsiOf(WideOfUtf8("Курс_2024"));
+  if (GetACP() == 1252) EXPECT_EQ(shown, "????_2024");
   QuenlithRun run(path);
   ASSERT_SHOWN(run);
   ASSERT_ONE_BOX(run);
   EXPECT_TRUE(IsErrorBox(run.Boxes()[0], path, "Root Node \"" + shown + "\" is unknown"));
-  EXPECT_EQ(PageOf(run, 0), (PageState{"run.xml", AsShown(descriptor)}));
+  EXPECT_EQ(WideTextOf(run.View().memXML), WideOf(AsShown(descriptor)));
   EXPECT_EQ(PageOf(run, 1), (PageState{kInitialCaption2, kInitialMemo}));
   EXPECT_TRUE(folder.Exists("run.xml") && folder.Exists("run.dat"));
   EXPECT_CLOSES_WITH_STATUS_0(run);

@@ -18,6 +18,8 @@ std::string ClassOf(HWND window);
 
 // The window text through WM_GETTEXT, as 8-bit text in the ANSI code page.
 std::string TextOf(HWND window);
+// The same in UTF-16, as the window holds it: exact whatever the code page.
+std::wstring WideTextOf(HWND window);
 // Its length in characters through WM_GETTEXTLENGTH, for texts too long to copy.
 size_t TextLengthOf(HWND window);
 

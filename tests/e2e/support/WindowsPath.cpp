@@ -13,13 +13,21 @@ std::string WindowsPathOf(std::string_view linuxPath) {
   return path;
 }
 
-std::wstring WideOf(std::string_view ansi) {
-  std::wstring wide(ansi.size(), L'\0');
-  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+namespace {
+
+std::wstring Widen(UINT codePage, std::string_view text) {
+  std::wstring wide(text.size(), L'\0');
+  const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                                          static_cast<int>(wide.size()));
   wide.resize(static_cast<size_t>(length));
   return wide;
 }
+
+}  // namespace
+
+std::wstring WideOf(std::string_view ansi) { return Widen(CP_ACP, ansi); }
+
+std::wstring WideOfUtf8(std::string_view utf8) { return Widen(CP_UTF8, utf8); }
 
 namespace {
 

@@ -15,7 +15,8 @@ std::wstring WideOf(std::string_view ansi);
 // UTF-16 text as the program shows it in the ANSI code page: never a best fit, a character
 // that the code page lacks is its default character.
 std::string AnsiOf(std::wstring_view wide);
-// UTF-16 text in UTF-8, as a descriptor holds it.
+// UTF-16 text in UTF-8, as a descriptor holds it, and back.
 std::string Utf8Of(std::wstring_view wide);
+std::wstring WideOfUtf8(std::string_view utf8);
 
 }  // namespace e2e
