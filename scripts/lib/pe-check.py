@@ -38,8 +38,7 @@ DIR_RESOURCE = 2
 DIR_BASERELOC = 5
 FIXED_FILE_INFO_SIGNATURE = 0xFEEF04BD
 # DLLs that every Windows installation has; anything else would have to ship beside the exe.
-SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",
-               "kernel32.dll",
+SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
                "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "user32.dll"}
 
 
