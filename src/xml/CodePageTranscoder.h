@@ -1,8 +1,9 @@
 // A document in an 8-bit encoding (one of the system's code pages, ISO-8859-1 or
-// windows-1252) turned into UTF-8 once, before the markup scan. ASCII runs are copied as they stand; every other character is decoded by the decoder
-// (os/CodePageDecoder.h), and its answer for a character of one or two bytes is kept for the
-// rest of the document: the decoder is asked once per distinct character, and a long document
-// costs a table look-up per character. Longer characters go to it a stretch at a time.
+// windows-1252) turned into UTF-8 once, before the markup scan. ASCII runs are copied as they
+// stand; every other character is decoded by the decoder (os/CodePageDecoder.h), and its
+// answer for a character of one or two bytes is kept for the rest of the document: the
+// decoder is asked once per distinct character, and a long document costs a table look-up
+// per character. Longer characters go to it a stretch at a time.
 #pragma once
 
 #include <array>

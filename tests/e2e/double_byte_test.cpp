@@ -23,6 +23,9 @@ constexpr char kData[] = "data of the hand-over\r\n";
 
 using Names = std::vector<std::wstring>;
 
+// The folder part of a relative path: up to its last backslash, empty when it has none.
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.rfind(L'\\') + 1); }
+
 // True when the code page holds the text, so that a host could pass it as 8-bit text.
 bool Holds(std::wstring_view text) { return WideOf(AnsiOf(text)) == text; }
 
@@ -51,8 +54,7 @@ TEST_P(DoubleByteName, HandOverIsShownAndDeleted) {
   CaseFolder folder;
   const std::string text = Course(DataFileTag(Referenced(row.dataName)) + DeleteTag("true"));
   const std::wstring descriptor = folder.Write(row.descriptor, text);
-  const std::wstring folderPart = descriptor.substr(0, descriptor.rfind(L'\\') + 1);
-  folder.Write(folderPart.substr(folder.Path().size() + 1) + row.dataName, kData);
+  folder.Write(FolderOf(row.descriptor) + row.dataName, kData);
   const std::wstring descriptorName = descriptor.substr(descriptor.rfind(L'\\') + 1);
   const std::wstring dataName = row.dataName.substr(row.dataName.rfind(L'\\') + 1);
 
@@ -72,8 +74,7 @@ TEST_P(DoubleByteName, HandOverFromAn8BitCommandLine) {
   CaseFolder folder;
   const std::wstring descriptor = folder.Write(row.descriptor, Course(DataFileTag(Referenced(row.dataName))));
   if (!Holds(descriptor)) GTEST_SKIP() << "the code page cannot hold the name";
-  const std::wstring folderPart = descriptor.substr(0, descriptor.rfind(L'\\') + 1);
-  folder.Write(folderPart.substr(folder.Path().size() + 1) + row.dataName, kData);
+  folder.Write(FolderOf(row.descriptor) + row.dataName, kData);
   QuenlithRun run(AnsiOf(descriptor) + " /x");
   ASSERT_SHOWN(run);
   EXPECT_NO_BOX(run);
