@@ -44,6 +44,7 @@ TEST_P(DescriptorChecks, HandOverOrReport) {
 }
 
 // The root's name, lowered in A to Z only, must be generalcourse; the message names it as written.
+// The name is checked before the content: an empty root of another name is unknown, not empty.
 INSTANTIATE_TEST_SUITE_P(
     RootName, DescriptorChecks,
     testing::Values(
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorRow{"Longer", "<GeneralCourses><DataFileName>run.dat</DataFileName></GeneralCourses>",
                       "Root Node \"GeneralCourses\" is unknown"},
         DescriptorRow{"Other", "<Course><DataFileName>run.dat</DataFileName></Course>",
-                      "Root Node \"Course\" is unknown"}),
+                      "Root Node \"Course\" is unknown"},
+        DescriptorRow{"OtherAndEmpty", "<course/>", "Root Node \"course\" is unknown"}),
     RowName());
 
 // White space alone is no content; a comment is, and then the tag is missing.
