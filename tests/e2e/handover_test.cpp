@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "support/CaseFolder.h"
 #include "support/Expectations.h"
+#include "support/FolderWatch.h"
 #include "support/HandOver.h"
+#include "support/WindowsPath.h"
 #include "support/WindowQuery.h"
 
 namespace e2e {
@@ -33,6 +37,31 @@ TEST(HandOver, TypicalHostShowsBothFilesAndDeletesThem) {
   EXPECT_EQ(PageOf(run, 1), (PageState{"run.dat", kData}));
   EXPECT_FALSE(folder.Exists("run.xml"));
   EXPECT_FALSE(folder.Exists("run.dat"));
+  EXPECT_CLOSES_WITH_STATUS_0(run);
+}
+
+// The watch reports removals in the order they happened, whatever the order of the names.
+TEST(FolderWatch, ReportsRemovalsInTheOrderTheyHappen) {
+  CaseFolder folder;
+  const std::vector<std::wstring> order = {L"c.dat", L"a.xml", L"d.xml", L"b.dat"};
+  for (const std::wstring& name : order) folder.Write(name, "x");
+  FolderWatch watch(folder.Path());
+  for (const std::wstring& name : order) ASSERT_TRUE(DeleteFileW(folder.PathOf(name).c_str())) << Utf8Of(name);
+  EXPECT_EQ(watch.RemovalsUntil(order, Milliseconds(20000)), order);
+}
+
+// A host that watches its folder sees the descriptor go first, then the data file. The watch
+// begins before Quenlith starts.
+TEST(HandOver, DeletesTheDescriptorFirstThenTheDataFile) {
+  CaseFolder folder;
+  const std::string path = folder.Write("run.xml", Course(DataFileTag("run.dat") + DeleteTag("true")));
+  folder.Write("run.dat", kData);
+  FolderWatch watch(folder.Path());
+  QuenlithRun run(path);
+  ASSERT_SHOWN(run);
+  EXPECT_NO_BOX(run);
+  EXPECT_EQ(watch.RemovalsUntil({L"run.xml", L"run.dat"}, Milliseconds(20000)),
+            (std::vector<std::wstring>{L"run.xml", L"run.dat"}));
   EXPECT_CLOSES_WITH_STATUS_0(run);
 }
 
