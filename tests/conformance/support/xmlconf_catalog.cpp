@@ -1,6 +1,7 @@
 #include "xmlconf_catalog.h"
 
 #include <expat.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +44,10 @@ void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** atts) {
   }
 }
 
+std::filesystem::path CatalogFile(const std::filesystem::path& suite) {
+  return suite / "cleaned" / "xmlconf-flattened.xml";
+}
+
 void XMLCALL End(void* data, const XML_Char* name) {
   auto* r = static_cast<Reader*>(data);
   if (std::string(name) == "TESTCASES") r->bases.pop_back();
@@ -50,10 +55,20 @@ void XMLCALL End(void* data, const XML_Char* name) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> SuiteFolder() {
+std::optional<std::filesystem::path> SuiteFolderForTest() {
+  if (const char* skip = std::getenv("QUENLITH_SKIP_CONFORMANCE"); skip != nullptr && std::string(skip) == "1") {
+    [] { GTEST_SKIP() << "QUENLITH_SKIP_CONFORMANCE=1: the XML conformance suite is left out"; }();
+    return std::nullopt;
+  }
   const char* dir = std::getenv("QUENLITH_XMLCONF");
-  if (dir == nullptr || *dir == 0) return std::nullopt;
-  return std::filesystem::path(dir);
+  const bool set = dir != nullptr && *dir != 0;
+  if (set && std::filesystem::is_regular_file(CatalogFile(dir))) return std::filesystem::path(dir);
+  ADD_FAILURE() << "the XML conformance suite is not at hand: "
+                << (set ? "QUENLITH_XMLCONF=" + std::string(dir) + " holds no " + CatalogFile("").string()
+                        : std::string("QUENLITH_XMLCONF is not set"))
+                << ". scripts/test fetches the suite with npm into its cache and sets QUENLITH_XMLCONF "
+                   "(quenlith_xmlconf in scripts/lib/xmlconf.sh); QUENLITH_SKIP_CONFORMANCE=1 skips these tests";
+  return std::nullopt;
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {
@@ -63,7 +78,7 @@ std::string ReadBytes(const std::filesystem::path& file) {
 }
 
 std::vector<TestCase> ReadCatalog(const std::filesystem::path& suite) {
-  const std::string catalog = ReadBytes(suite / "cleaned" / "xmlconf-flattened.xml");
+  const std::string catalog = ReadBytes(CatalogFile(suite));
   Reader reader{suite, {}, {}};
   XML_Parser parser = XML_ParserCreate(nullptr);
   XML_SetUserData(parser, &reader);

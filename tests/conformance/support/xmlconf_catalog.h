@@ -22,8 +22,10 @@ struct TestCase {
   std::filesystem::path file;
 };
 
-// The suite's folder from QUENLITH_XMLCONF, or nullopt when it is not set.
-std::optional<std::filesystem::path> SuiteFolder();
+// The suite's folder from QUENLITH_XMLCONF, for a test that reads the suite. When the suite is
+// not at hand the running test fails with a note on how to get it, or is skipped when
+// QUENLITH_SKIP_CONFORMANCE=1 asks for that; the result is then nullopt and the test returns.
+std::optional<std::filesystem::path> SuiteFolderForTest();
 std::vector<TestCase> ReadCatalog(const std::filesystem::path& suite);
 
 // Why a case does not apply to this processor, or empty when it applies.
