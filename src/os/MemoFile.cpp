@@ -19,7 +19,9 @@ MemoFileText ReadMemoFile(std::u16string_view path, size_t maxLength) {
   if (!file.Open(path)) return result;
   rtl::MemoTextBuilder builder(maxLength);
   const auto chunk = std::make_unique<char[]>(kReadChunk);
-  for (bool first = true;; first = false) {
+  // The text grows geometrically with what the pieces bring, never by the file's size: the
+  // text may end at the first zero byte of a file of any length.
+  for (;;) {
     const std::optional<size_t> read = file.Read(chunk.get(), kReadChunk);
     if (!read) return result;
     if (*read == 0) break;
@@ -29,9 +31,6 @@ MemoFileText ReadMemoFile(std::u16string_view path, size_t maxLength) {
       result.status = MemoFileText::Status::TooLong;
       return result;
     }
-    // Room for the whole file once it is known to go on: about one byte in 16 is a line
-    // break that may grow by one.
-    if (first && *read == kReadChunk) builder.Reserve(file.Size() + file.Size() / 16 + 2);
   }
   result.status = MemoFileText::Status::Shown;
   result.text = builder.Take();
