@@ -37,8 +37,10 @@ MemoFileText ReadMemoFile(std::u16string_view path, size_t maxLength) {
     // Room grows with the text the pieces have brought, four times over, and never past what
     // the whole file would make: a text may end at the first zero byte of a file of any size.
     // Few moves, so the text is seldom copied and little fresh memory is touched.
-    if (builder.Room() < 2 * kReadChunk)
-      builder.Reserve(static_cast<size_t>(std::min<uint64_t>(wholeFile, uint64_t(4) * builder.Size() + 2 * kReadChunk)));
+    if (builder.Room() < 2 * kReadChunk) {
+      const uint64_t justified = uint64_t(4) * builder.Size() + 2 * kReadChunk;
+      builder.Reserve(static_cast<size_t>(std::min(wholeFile, justified)));
+    }
   }
   result.status = MemoFileText::Status::Shown;
   result.text = builder.Take();
