@@ -106,7 +106,9 @@ void TFormMain::FormCreate(toolkit::TForm&) {
     if (!root->HasChildNodes()) throw rtl::Exception("No Data");
     std::optional<std::u16string> dataFileName = ReadTagText(u"DataFileName");
     if (!dataFileName) throw rtl::Exception("Tag \"DataFileName\" is missing");
-    dataPath = std::u16string(rtl::ExtractFilePath(descriptorPath)) + *dataFileName;
+    // The descriptor's folder as the system reads its path (a forward slash splits too), then
+    // the tag's text as it stands.
+    dataPath = std::u16string(rtl::SystemFolderPart(descriptorPath)) + *dataFileName;
     if (!os::FileExists(dataPath)) throw rtl::Exception("File \"" + codePage.FromUtf16(dataPath) + "\" not found.");
     if (!ReadTagValue("DeleteAfterLoad", &deleteAfterLoad, ttBoolean)) deleteAfterLoad = false;
   } catch (const rtl::Exception& error) {

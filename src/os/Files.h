@@ -10,10 +10,21 @@
 
 namespace os {
 
+// The path as the system's file calls receive it from every service below; nullopt for a path
+// that no file can have (a zero unit would cut it short and name another file). On Windows a
+// \??\ path becomes the \\?\ path of the same name and a \\?\ path is taken as it stands, at
+// any length. A plain or \\.\ path of 248 units or more, or one that is as long once resolved
+// against the current folder, is resolved as the system resolves it ("." and "..", forward
+// slashes) and takes the \\?\ form (\\?\UNC\ for a share); shorter ones stay as written, and
+// so does a path into the device namespace elsewhere than a file system. Elsewhere the path
+// itself.
+std::optional<std::u16string> SystemPath(std::u16string_view path);
+
 // True when a directory search for the path finds an entry that is an ordinary file: not a
-// folder, not a device (CON, NUL, COM1... in any folder, a path into the device namespace),
-// not a pipe. "*" and "?" are wildcards and the first match decides. Empty paths and paths
-// ending in a backslash give false. Never throws.
+// folder, not a device (CON, NUL, COM1... in any folder, a device named by its path, a path
+// into the device namespace), not a pipe, and the one that opening the path would open. "*"
+// and "?" after the path's prefix are wildcards and the first match decides. Empty paths and
+// paths ending in a backslash give false. Never throws.
 bool FileExists(std::u16string_view path) noexcept;
 
 // A file opened for reading, other readers allowed and writers denied; closed with the object.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "os/Files.h"
+#include "rtl/PathForm.h"
 
 namespace os {
 namespace {
@@ -49,14 +50,24 @@ bool IsRegularFile(const char* path) {
 
 }  // namespace
 
+std::optional<std::u16string> SystemPath(std::u16string_view path) {
+  if (path.find(u'\0') != std::u16string_view::npos) return std::nullopt;
+  return std::u16string(path);
+}
+
 bool FileExists(std::u16string_view path) noexcept {
   try {
     if (path.empty() || path.back() == u'\\' || path.back() == u'/') return false;
     const std::optional<std::string> utf8 = Utf8Path(path);
     if (!utf8) return false;
-    if (utf8->find_first_of("*?") == std::string::npos) return IsRegularFile(utf8->c_str());
+    if (!rtl::HasWildcard(path)) return IsRegularFile(utf8->c_str());
+    // The prefix's characters (ASCII, one byte each) stand for themselves.
+    const size_t prefix = rtl::DevicePrefixLength(path);
+    std::string pattern;
+    for (size_t i = 0; i < prefix; ++i) pattern.append(1, '\\').append(1, (*utf8)[i]);
+    pattern.append(*utf8, prefix);
     glob_t matches{};
-    const bool found = glob(utf8->c_str(), GLOB_NOSORT, nullptr, &matches) == 0 && matches.gl_pathc > 0 &&
+    const bool found = glob(pattern.c_str(), GLOB_NOSORT, nullptr, &matches) == 0 && matches.gl_pathc > 0 &&
                        IsRegularFile(matches.gl_pathv[0]);
     globfree(&matches);
     return found;

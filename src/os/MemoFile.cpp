@@ -1,5 +1,7 @@
 #include "os/MemoFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "os/Files.h"
@@ -19,7 +21,10 @@ MemoFileText ReadMemoFile(std::u16string_view path, size_t maxLength) {
   if (!file.Open(path)) return result;
   rtl::MemoTextBuilder builder(maxLength);
   const auto chunk = std::make_unique<char[]>(kReadChunk);
-  for (bool first = true;; first = false) {
+  // What the whole file would make at the most: about one byte in 16 is a line break that may
+  // grow by one.
+  const uint64_t wholeFile = file.Size() + file.Size() / 16 + 2;
+  for (;;) {
     const std::optional<size_t> read = file.Read(chunk.get(), kReadChunk);
     if (!read) return result;
     if (*read == 0) break;
@@ -29,9 +34,13 @@ MemoFileText ReadMemoFile(std::u16string_view path, size_t maxLength) {
       result.status = MemoFileText::Status::TooLong;
       return result;
     }
-    // Room for the whole file once it is known to go on: about one byte in 16 is a line
-    // break that may grow by one.
-    if (first && *read == kReadChunk) builder.Reserve(file.Size() + file.Size() / 16 + 2);
+    // Room grows with the text the pieces have brought, four times over, and never past what
+    // the whole file would make: a text may end at the first zero byte of a file of any size.
+    // Few moves, so the text is seldom copied and little fresh memory is touched.
+    if (builder.Room() < 2 * kReadChunk) {
+      const uint64_t justified = uint64_t(4) * builder.Size() + 2 * kReadChunk;
+      builder.Reserve(static_cast<size_t>(std::min(wholeFile, justified)));
+    }
   }
   result.status = MemoFileText::Status::Shown;
   result.text = builder.Take();

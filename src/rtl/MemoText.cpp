@@ -18,10 +18,14 @@ MemoTextBuilder::State MemoTextBuilder::Add(std::string_view bytes) {
   // At most two bytes of text for each byte taken (a lone CR or LF becomes CR LF).
   const size_t taken = static_cast<size_t>(end - cursor);
   if (text_.size() > maxLength_ || taken > (maxLength_ - text_.size()) / 2) {
-    // Checked exactly only when the rough bound says it may not fit.
-    size_t breaks = 0;
-    for (const char* p = cursor; p < end; ++p) breaks += (*p == '\r' || *p == '\n') ? 1 : 0;
-    if (text_.size() + taken + breaks > maxLength_) {
+    // Checked exactly only when the rough bound says it may not fit: a CR LF pair stays two
+    // bytes, a lone CR or LF grows by one (a CR last in the piece too, whose LF is skipped).
+    size_t grows = 0;
+    for (const char* p = cursor; p < end; ++p) {
+      if (*p == '\r') grows += (p + 1 == end || p[1] != '\n') ? 1 : 0;
+      else if (*p == '\n') grows += (p == cursor || p[-1] != '\r') ? 1 : 0;
+    }
+    if (text_.size() + taken + grows > maxLength_) {
       state_ = State::TooLong;
       return state_;
     }

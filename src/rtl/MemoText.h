@@ -22,6 +22,9 @@ class MemoTextBuilder {
 
   State Add(std::string_view bytes);
   State Current() const noexcept { return state_; }
+  // The length of the text so far, and the room it has before it must move.
+  size_t Size() const noexcept { return text_.size(); }
+  size_t Room() const noexcept { return text_.capacity() - text_.size(); }
   // Room for a text of about this many bytes, within maxLength.
   void Reserve(size_t bytes);
   // The text so far; the builder is spent afterwards.

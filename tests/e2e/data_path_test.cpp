@@ -1,5 +1,6 @@
-// The data path: the descriptor path's folder part directly followed by the DataFileName text,
-// nothing added, trimmed or resolved; relative paths are resolved against the current folder.
+// The data path: the descriptor's folder, as the system reads the descriptor path, directly
+// followed by the DataFileName text, nothing added, trimmed or resolved; relative paths are
+// resolved against the current folder.
 // The descriptor lives in {dir}\out, the program runs with {dir}\out as its current folder.
 #include <gtest/gtest.h>
 
@@ -46,8 +47,10 @@ const DataPathRow kRows[] = {
      "{dir}\\out\\*.dat"},
     {"DescriptorNameAlone", "run.xml", "run.xml", "run.dat", "out\\run.dat", Result::Shown, "run.dat"},
     {"DriveRelativeDescriptor", "C:run.xml", "run.xml", "run.dat", "out\\run.dat", Result::Shown, "run.dat"},
+    // The folder is the one the system reads (forward slashes split); the captions keep the
+    // shown rule, which splits at the colon alone.
     {"ForwardSlashDescriptor", "{fwd}/out/run.xml", "{fwdTail}/out/run.xml", "run.dat", "out\\run.dat",
-     Result::Shown, "run.dat"},
+     Result::Shown, "{fwdTail}/out/run.dat"},
 };
 
 class DataPath : public testing::TestWithParam<DataPathRow> {};

@@ -170,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeviceName,
                          });
 
 // A data file whose text ends after five bytes, followed by a gigabyte that is never read: the
-// file is sparse, so only reading it would cost time and memory.
+// file is sparse, so only reading it would cost time and memory. The process's peak memory stays
+// far below the file's size. That the load reads no more than it shows is measured by the
+// native test of the memo load: Wine leaves a process's I/O counters at zero.
 TEST(ExactNames, DataFileIsReadOnlyUpToItsFirstZeroByte) {
   CaseFolder folder;
   const std::wstring data = folder.Write(L"big.dat", std::string("hello\0", 6));
@@ -190,9 +192,12 @@ TEST(ExactNames, DataFileIsReadOnlyUpToItsFirstZeroByte) {
   EXPECT_NO_BOX(run);
   EXPECT_EQ(PageOf(run, 1), (PageState{"big.dat", "hello"}));
   EXPECT_EQ(folder.Files(), Names{}) << "both deleted";
-  RecordProperty("peak_memory_kib", std::to_string(run.PeakMemoryKiB()));
+  const size_t peakKiB = run.PeakMemoryKiB();
+  RecordProperty("peak_memory_kib", std::to_string(peakKiB));
   RecordProperty("shown_after_ms",
                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(shownAfter).count()));
+  EXPECT_GT(peakKiB, 0u) << "the system tells the peak working set";
+  EXPECT_LT(peakKiB, 100u * 1024) << "KiB at the most for a file of 1 GiB that shows five bytes";
   EXPECT_CLOSES_WITH_STATUS_0(run);
 }
 

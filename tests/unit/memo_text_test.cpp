@@ -72,6 +72,10 @@ TEST(MemoTextBuilder, StopsOnceTheTextWouldPassItsLimit) {
       {"abcde", 4, rtl::MemoTextBuilder::State::TooLong},
       {"ab\nc", 5, rtl::MemoTextBuilder::State::Open},   // the LF becomes two bytes
       {"ab\nc", 4, rtl::MemoTextBuilder::State::TooLong},
+      {"ab\r\ncd", 6, rtl::MemoTextBuilder::State::Open},  // a CR LF pair stays two bytes
+      {"ab\r\ncd", 5, rtl::MemoTextBuilder::State::TooLong},
+      {"\r\r\n\n", 6, rtl::MemoTextBuilder::State::Open},  // CR, CR LF, LF: three breaks
+      {"\r\r\n\n", 5, rtl::MemoTextBuilder::State::TooLong},
       {std::string("abcd\0efgh", 9), 4, rtl::MemoTextBuilder::State::Ended},  // only what is shown counts
   };
   for (const auto& c : cases) {
@@ -81,6 +85,14 @@ TEST(MemoTextBuilder, StopsOnceTheTextWouldPassItsLimit) {
     EXPECT_EQ(builder.Add("more"), c.state == rtl::MemoTextBuilder::State::Open
                                        ? rtl::MemoTextBuilder::State::TooLong
                                        : c.state);
+  }
+  // A CR LF pair split between two pieces grows the text as much as a whole one.
+  for (size_t limit : {6, 5}) {
+    SCOPED_TRACE(limit);
+    rtl::MemoTextBuilder builder(limit);
+    EXPECT_EQ(builder.Add("ab\r"), rtl::MemoTextBuilder::State::Open);
+    EXPECT_EQ(builder.Add("\ncd"), limit == 6 ? rtl::MemoTextBuilder::State::Open : rtl::MemoTextBuilder::State::TooLong);
+    if (limit == 6) EXPECT_EQ(builder.Take(), "ab\r\ncd");
   }
 }
 

@@ -1,13 +1,20 @@
 // The file services on Windows: directory-search existence of ordinary files only, reading
-// with writers denied, and silent deletion, all on exact UTF-16 names of any length.
+// with writers denied, and silent deletion, all on exact UTF-16 names of any length and in
+// every form a path can take.
 #include <windows.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "os/Files.h"
 #include "os/Handle.h"
+#include "support/WideFileCalls.h"
 
 namespace {
 
@@ -41,6 +48,13 @@ class TempFolder {
     return GetFileAttributesW((L"\\\\?\\" + path_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
   std::u16string path() const { return U16(path_); }
+  // The path below the folder that makes its whole path at least units long: folders of 24
+  // units, ending in a backslash.
+  static std::wstring Deep(size_t units) {
+    std::wstring deep;
+    while (deep.size() < units) deep += L"folder-with-a-long-name\\";
+    return deep;
+  }
 
  private:
   static void RemoveTree(const std::wstring& folder) {
@@ -126,8 +140,20 @@ TEST(FileExists, ExactUnicodeNamesOfAnyLength) {
   EXPECT_TRUE(dir.Holds(L"arun.dat"));
 }
 
-// Only ordinary files count: device names in any folder, the device namespace and pipes do not,
-// while the \\?\ form of an ordinary file's path does.
+// The Linux path under which Wine keeps a Windows path; empty elsewhere.
+std::wstring UnixPathOf(const std::u16string& path) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  const auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* unix = toUnix ? toUnix(reinterpret_cast<const wchar_t*>(path.c_str())) : nullptr;
+  if (unix == nullptr) return L"";
+  std::wstring wide(unix, unix + strlen(unix));  // the test's own paths are ASCII
+  HeapFree(GetProcessHeap(), 0, unix);
+  return wide;
+}
+
+// Only ordinary files count: device names in any folder, devices named by their path, the
+// device namespace and pipes do not, while the \\?\ form of an ordinary file's path does.
 TEST(FileExists, DevicesAndPipesAreNoFiles) {
   const TempFolder dir;
   for (const char16_t* name : {u"NUL", u"nul.txt", u"COM1", u"CON", u"AUX", u"PRN", u"LPT1", u"com1.xml"}) {
@@ -142,6 +168,154 @@ TEST(FileExists, DevicesAndPipesAreNoFiles) {
   EXPECT_FALSE(os::FileExists(u"\\\\.\\C:"));
   const std::u16string file = dir.Write(L"run.xml", "<x/>");
   EXPECT_TRUE(os::FileExists(u"\\\\?\\" + file));
+
+  // Under Wine the Linux devices are entries of drive Z:, which a directory search finds and
+  // which open as character devices; \\?\unix\ reaches any Linux path, a file too.
+  const std::wstring unixFile = UnixPathOf(file);
+  ASSERT_FALSE(unixFile.empty()) << "the Linux path of the test's own file";
+  std::u16string unixForm = u"\\\\?\\unix" + U16(unixFile);
+  std::replace(unixForm.begin(), unixForm.end(), u'/', u'\\');
+  const std::u16string devices[] = {
+      u"Z:\\dev\\null", u"\\dev\\urandom", u"Z:/dev/zero", u"\\\\?\\Z:\\dev\\null", u"\\\\.\\Z:\\dev\\urandom",
+      u"\\??\\Z:\\dev\\zero", u"//?/Z:/dev/null", u"\\\\?\\unix\\dev\\null", unixForm,
+      u"\\\\?" + U16(pipeName.substr(3)), u"\\??" + U16(pipeName.substr(3)), u"\\\\.\\CONIN$",
+      u"\\\\?\\CONOUT$", u"\\\\?\\GLOBALROOT\\Device\\Null",
+  };
+  for (const std::u16string& device : devices) {
+    SCOPED_TRACE(testing::PrintToString(device));
+    EXPECT_FALSE(os::FileExists(device));
+  }
+  // The rows name things that are there: the system's own search finds the devices by path, and
+  // the Linux path of the file is the file.
+  WIN32_FIND_DATAW found;
+  for (const wchar_t* device : {L"Z:\\dev\\null", L"\\\\?\\unix\\dev\\null"}) {
+    const HANDLE search = FindFirstFileW(device, &found);
+    EXPECT_NE(search, INVALID_HANDLE_VALUE) << "no entry " << testing::PrintToString(U16(device));
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  }
+  const os::Handle viaUnix(CreateFileW(reinterpret_cast<const wchar_t*>(unixForm.c_str()), GENERIC_READ,
+                                       FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  EXPECT_TRUE(viaUnix) << "the \\\\?\\unix\\ path opens the file";
+}
+
+// The existence test means the file that opening the path opens, in every form of the path and
+// at any length: a forward slash separates names except in the verbatim forms \\?\ and \??\,
+// where it is part of a name, as are "." and "..".
+TEST(FileExists, EveryFormMeansTheFileThatOpens) {
+  const TempFolder dir;
+  const std::wstring deep = TempFolder::Deep(300);
+  dir.Write(L"sub\\a.dat", "near");
+  dir.Write(deep + L"sub\\a.dat", "far");
+  const std::u16string shortFolder = dir.path();
+  const std::u16string longFolder = dir.path() + U16(deep);
+  std::u16string shortForward = shortFolder;
+  std::replace(shortForward.begin(), shortForward.end(), u'\\', u'/');
+  const struct {
+    std::u16string path;
+    std::optional<std::string> text;  // nullopt: no such file
+  } rows[] = {
+      {shortFolder + u"sub\\a.dat", "near"},
+      {shortFolder + u"sub/a.dat", "near"},
+      {u"\\\\?\\" + shortFolder + u"sub\\a.dat", "near"},
+      {u"\\\\?\\" + shortFolder + u"sub/a.dat", std::nullopt},
+      {u"\\\\?\\" + shortFolder + u"sub\\..\\sub\\a.dat", std::nullopt},
+      {u"\\??\\" + shortFolder + u"sub\\a.dat", "near"},
+      {u"\\??\\" + shortFolder + u"sub/a.dat", std::nullopt},
+      {u"\\\\.\\" + shortFolder + u"sub/a.dat", "near"},
+      {u"//?/" + shortForward + u"sub/a.dat", "near"},
+      {longFolder + u"sub/a.dat", "far"},
+      {u"\\\\?\\" + longFolder + u"sub\\a.dat", "far"},
+      {u"\\\\?\\" + longFolder + u"sub/a.dat", std::nullopt},
+      {u"\\\\.\\" + longFolder + u"sub\\a.dat", "far"},
+      {u"\\\\.\\" + longFolder + u"sub\\..\\sub/a.dat", "far"},
+      {u"\\??\\" + longFolder + u"sub\\a.dat", "far"},
+      {u"\\??\\" + longFolder + u"sub/a.dat", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.path));
+    EXPECT_EQ(os::FileExists(row.path), row.text.has_value());
+    EXPECT_EQ(os::ReadWholeFile(row.path), row.text);
+  }
+  // The prefix's "?" is no wildcard; one after it is, and the first match decides.
+  EXPECT_TRUE(os::FileExists(u"\\\\?\\" + shortFolder + u"sub\\?.dat"));
+  EXPECT_TRUE(os::FileExists(u"\\??\\" + longFolder + u"sub\\*.dat"));
+}
+
+// What the wide calls receive: below 248 units the path's own form, beyond it the \\?\ form
+// made from that form, for the existence test, the open and the delete alike.
+TEST(SystemPath, IsWhatEveryFileCallReceives) {
+  const TempFolder dir;
+  const std::u16string folder = dir.path();
+  const std::wstring deep = TempFolder::Deep(300);
+  const std::u16string longFolder = folder + U16(deep);
+  std::u16string deepForward = U16(deep);
+  std::replace(deepForward.begin(), deepForward.end(), u'\\', u'/');
+  // A relative path short itself and long once the current folder (the temporary one) is before it.
+  const std::u16string nearlyLong = U16(deep.substr(0, deep.find(L'\\', 250 - folder.size()) + 1));
+  ASSERT_LT(nearlyLong.size() + 5, 248u);
+  ASSERT_GE(folder.size() + nearlyLong.size(), 248u);
+
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryW(reinterpret_cast<const wchar_t*>(folder.c_str())));
+  const std::u16string share = u"\\\\server\\share\\";
+  const std::u16string verbatim = u"\\\\?\\";
+  const struct {
+    const char* name;
+    std::u16string path;
+    std::optional<std::u16string> system;
+  } rows[] = {
+      {"Short", folder + u"a.dat", folder + u"a.dat"},
+      {"ShortRelative", u"a.dat", u"a.dat"},
+      {"ShortWithForwardSlashes", folder + u"sub/a.dat", folder + u"sub/a.dat"},
+      {"Long", longFolder + u"a.dat", verbatim + longFolder + u"a.dat"},
+      {"LongWithForwardSlashes", folder + deepForward + u"a.dat", verbatim + longFolder + u"a.dat"},
+      {"LongWithDots", longFolder + u"x\\..\\a.dat", verbatim + longFolder + u"a.dat"},
+      {"LongRelative", U16(deep) + u"a.dat", verbatim + longFolder + u"a.dat"},
+      {"LongOnceResolved", nearlyLong + u"a.dat", verbatim + folder + nearlyLong + u"a.dat"},
+      {"Share", share + u"a.dat", share + u"a.dat"},
+      {"LongShare", share + U16(deep) + u"a.dat", u"\\\\?\\UNC\\server\\share\\" + U16(deep) + u"a.dat"},
+      {"Verbatim", verbatim + folder + u"a.dat", verbatim + folder + u"a.dat"},
+      {"LongVerbatimAsItStands", verbatim + longFolder + u"x\\..\\sub/a.dat", verbatim + longFolder + u"x\\..\\sub/a.dat"},
+      {"VerbatimShare", u"\\\\?\\UNC\\server\\share\\a.dat", u"\\\\?\\UNC\\server\\share\\a.dat"},
+      {"DeviceForm", u"\\\\.\\" + folder + u"a.dat", u"\\\\.\\" + folder + u"a.dat"},
+      {"LongDeviceForm", u"\\\\.\\" + longFolder + u"sub/../a.dat", verbatim + longFolder + u"a.dat"},
+      {"LongDeviceFormWithSlashes", u"//?/" + folder + deepForward + u"a.dat", verbatim + longFolder + u"a.dat"},
+      {"NtForm", u"\\??\\" + folder + u"a.dat", verbatim + folder + u"a.dat"},
+      {"LongNtForm", u"\\??\\" + longFolder + u"a.dat", verbatim + longFolder + u"a.dat"},
+      {"ZeroUnit", folder + u"a.dat" + std::u16string(1, u'\0') + u"x", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(os::SystemPath(row.path), row.system);
+    // Each call on a file that is there, so that the existence test opens it too.
+    dir.Write(L"a.dat", "x");
+    dir.Write(deep + L"a.dat", "x");
+    // The calls each service makes, with the one path that each of them must receive.
+    const auto called = [&row](const char* function) {
+      return row.system ? std::vector<win_test::WideFileCall>{{function, *row.system}}
+                        : std::vector<win_test::WideFileCall>{};
+    };
+    {
+      const win_test::WideFileCalls calls;
+      os::FileExists(row.path);
+      std::vector<win_test::WideFileCall> seen = calls.Calls();
+      if (seen.size() == 2 && seen[1] == win_test::WideFileCall{"CreateFileW", seen[0].path}) seen.pop_back();
+      EXPECT_EQ(seen, called("FindFirstFileW")) << "the search, then at most the open that looks at the entry";
+    }
+    {
+      const win_test::WideFileCalls calls;
+      os::ReadOnlyFile file;
+      (void)file.Open(row.path);
+      EXPECT_EQ(calls.Calls(), called("CreateFileW"));
+    }
+    {
+      const win_test::WideFileCalls calls;
+      os::DeleteFileQuietly(row.path);
+      EXPECT_EQ(calls.Calls(), called("DeleteFileW"));
+    }
+  }
+  SetCurrentDirectoryW(previous);
 }
 
 TEST(ReadWholeFile, ReadsEveryByteAndDeniesNothingToReaders) {
