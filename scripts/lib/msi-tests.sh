@@ -161,9 +161,14 @@ msi_check_start_by_name() {
 # release's version.
 quenlith_msi_tests() {
   local package=$1 version=$2 shipped=$3 older=$4 older_version=$5 older_shipped=$6 other=$7
-  local status refused added msi_work msi_prefix msi_installed
+  local status refused added codes msi_work msi_prefix msi_installed
   msi_work=$(mktemp -d)
   msi_names "$package" "$older"
+  # Another content, another package code.
+  codes=$(for file in "$package" "$older"; do msiinfo suminfo "$file" | sed -n 's/^Revision number (UUID): //p'; done |
+    sort -u | grep -c -E '^\{[0-9A-F-]{36}\}$')
+  [ "$codes" -eq 2 ]
+  release_check $? "the packages of $version and $older_version do not have two package codes of their own"
   rm -rf "$QUENLITH_CACHE/msi-prefixes/fresh"
   if ! QUENLITH_WINEPREFIX="$QUENLITH_CACHE/msi-prefixes/fresh" quenlith_prefix 2>"$logs/msi-prefix.log"; then
     release_check 1 "no fresh Wine prefix for the installer's scenarios; see $logs/msi-prefix.log"
