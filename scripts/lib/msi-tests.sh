@@ -18,7 +18,7 @@ MSI_FOLDER='C:\Program Files\Quenlith\'
 MSI_E2E_CASES='HandOver\.TypicalHostShowsBothFilesAndDeletesThem$'
 MSI_E2E_CASES+='|LoadOutcome\..*/(LoadedAndDeleted|RootMisnamed|DescriptorNotWellFormed|DataFileHeldOpenForWriting)( |$)'
 
-windows_path() { local path="Z:$1"; printf '%s' "${path//\//\\}"; }
+msi_windows_path() { local path="Z:$1"; printf '%s' "${path//\//\\}"; }
 
 # Runs a Windows program in the scenario's prefix, $msi_prefix.
 msi_wine() { QUENLITH_WINEPREFIX="$msi_prefix" "$QUENLITH_ROOT/scripts/wine-exec" "$@" </dev/null 2>/dev/null; }
@@ -28,8 +28,8 @@ msi_wine() { QUENLITH_WINEPREFIX="$msi_prefix" "$QUENLITH_ROOT/scripts/wine-exec
 msi_exec() {
   local batch="$msi_work/msiexec.cmd"
   printf '@start /wait msiexec %s "%s" /qn /l*v "%s"\r\n@echo status %%errorlevel%%\r\n' \
-    "$2" "$(windows_path "$3")" "$(windows_path "$logs/msi-$1.log")" >"$batch"
-  msi_wine cmd /c "$(windows_path "$batch")" | tr -d '\r' | sed -n 's/^status //p'
+    "$2" "$(msi_windows_path "$3")" "$(msi_windows_path "$logs/msi-$1.log")" >"$batch"
+  msi_wine cmd /c "$(msi_windows_path "$batch")" | tr -d '\r' | sed -n 's/^status //p'
 }
 
 # A registry value of the prefix: key, the value's name ("" for the key's default value), and
@@ -72,7 +72,7 @@ msi_snapshot() {
   local hive
   (cd "$msi_prefix/drive_c" && find . ! -path ./windows/Installer | sort) >"$1"
   for hive in HKLM HKCU; do
-    msi_wine reg export "$hive" "$(windows_path "$msi_work/$hive.reg")" /y >/dev/null
+    msi_wine reg export "$hive" "$(msi_windows_path "$msi_work/$hive.reg")" /y >/dev/null
     iconv -f UTF-16LE -t UTF-8 "$msi_work/$hive.reg" | tr -d '\r' | grep -i -F -f "$msi_work/names"
   done | sort >"$1.registry"
 }
@@ -142,7 +142,7 @@ msi_check_start_by_name() {
   printf '<generalcourse><DataFileName>run.dat</DataFileName><DeleteAfterLoad>true</DeleteAfterLoad></generalcourse>' \
     >"$host/run.xml"
   printf 'Week 1\r\n' >"$host/run.dat"
-  (cd "$msi_work" && msi_wine start Quenlith.exe "$(windows_path "$host/run.xml")")
+  (cd "$msi_work" && msi_wine start Quenlith.exe "$(msi_windows_path "$host/run.xml")")
   for i in $(seq 1 100); do
     [ -e "$host/run.xml" ] || [ -e "$host/run.dat" ] || break
     sleep 0.2
