@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads a 64-bit Windows executable's headers and checks what a current Windows binary has.
 
-    python3 scripts/lib/pe-check.py EXE [--debug FILE] [--version X.Y.Z] [--time-stamp N]
+    python3 scripts/lib/pe-check.py EXE [--debug FILE] [--version X.Y.Z] [--time-stamp N] [--signed]
 
 Checks, from the file's own bytes (not from what the linker was told):
   - ASLR: DYNAMIC_BASE, with a base relocation table (without one the loader cannot move it);
@@ -13,7 +13,11 @@ Checks, from the file's own bytes (not from what the linker was told):
   - with --debug: a .gnu_debuglink that names that file with its CRC, and the file's symbols
     hold the stack protector (__stack_chk_fail, __stack_chk_guard);
   - with --version: the version resource's file and product version are X.Y.Z.0;
-  - with --time-stamp: the image header's time stamp is N.
+  - with --time-stamp: the image header's time stamp is N;
+  - the image checksum in the optional header is the file's (signing rewrites it);
+  - with --signed: an Authenticode certificate table, the file's last bytes, after every
+    section: 8-byte aligned entries of PKCS#7 signed data (revision 2.0) that fill it, so
+    that no byte outside the signed image follows it; without --signed: no certificate table.
 Prints one line per check, "ok" or "FAIL" first, and exits 1 when any check fails.
 Only the standard library is used.
 """
@@ -35,7 +39,11 @@ SCN_MEM_READ = 0x40000000
 SCN_MEM_WRITE = 0x80000000
 DIR_IMPORT = 1
 DIR_RESOURCE = 2
+DIR_SECURITY = 4  # the certificate table; its address is a file offset, not an RVA
 DIR_BASERELOC = 5
+WIN_CERT_REVISION_2_0 = 0x0200
+WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
+OID_SIGNED_DATA = bytes.fromhex("06092A864886F70D010702")  # 1.2.840.113549.1.7.2, DER
 FIXED_FILE_INFO_SIGNATURE = 0xFEEF04BD
 # DLLs that every Windows installation has; anything else would have to ship beside the exe.
 SYSTEM_DLLS = {"advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll",
@@ -61,6 +69,8 @@ class Image:
         if self.magic != PE32_PLUS:
             raise ValueError(f"{path}: not a PE32+ (64-bit) image")
         self.image_base = struct.unpack_from("<Q", d, optional + 24)[0]
+        self.checksum_offset = optional + 64
+        self.checksum = struct.unpack_from("<I", d, self.checksum_offset)[0]
         self.dll_characteristics = struct.unpack_from("<H", d, optional + 70)[0]
         directory_count = struct.unpack_from("<I", d, optional + 108)[0]
         self.directories = [struct.unpack_from("<II", d, optional + 112 + 8 * i)
@@ -136,6 +146,31 @@ class Image:
         split = lambda ms, ls: f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}"
         return split(file_ms, file_ls), split(product_ms, product_ls)
 
+    def computed_checksum(self):
+        """The image checksum: 16-bit sums of the file without its checksum field, plus its length."""
+        data = self.data + b"\0" * (len(self.data) % 2)
+        words = struct.unpack(f"<{len(data) // 2}H", data)
+        skipped = self.checksum_offset // 2
+        total = sum(words) - words[skipped] - words[skipped + 1]
+        while total >> 16:
+            total = (total & 0xFFFF) + (total >> 16)
+        return (total + len(self.data)) & 0xFFFFFFFF
+
+    def certificates(self):
+        """The certificate table's entries as (offset, length, revision, type), or None without one."""
+        offset, size = self.directories[DIR_SECURITY] if len(self.directories) > DIR_SECURITY else (0, 0)
+        if not size:
+            return None
+        entries = []
+        at = offset
+        while at + 8 <= min(offset + size, len(self.data)):
+            length, revision, kind = struct.unpack_from("<IHH", self.data, at)
+            entries.append((at, length, revision, kind))
+            if length < 8:
+                break
+            at += (length + 7) & ~7
+        return entries
+
     def resources(self):
         rva, size = self.directories[DIR_RESOURCE]
         if not size:
@@ -197,6 +232,39 @@ def checks(image, args):
     if args.time_stamp is not None:
         yield (image.time_stamp == args.time_stamp,
                f"time stamp {image.time_stamp}, expected {args.time_stamp}")
+    computed = image.computed_checksum()
+    yield (image.checksum == computed, f"image checksum 0x{image.checksum:x}, the file's 0x{computed:x}")
+    yield certificate_check(image, args.signed)
+
+
+def certificate_check(image, signed):
+    """(passed, text) for the certificate table that --signed asks for or rules out."""
+    entries = image.certificates()
+    if not signed:
+        return (entries is None, "unsigned: no certificate table" if entries is None else
+                f"a certificate table of {len(entries)} entries, but no signature was asked for")
+    if entries is None:
+        return (False, "signed: no certificate table")
+    offset, size = image.directories[DIR_SECURITY]
+    sections_end = max(raw_offset + raw_size for _, _, _, raw_offset, raw_size, _ in image.sections)
+    problems = []
+    if offset % 8:
+        problems.append(f"starts at {offset}, not 8-byte aligned")
+    if offset < sections_end:
+        problems.append(f"starts at {offset}, inside the sections (they end at {sections_end})")
+    if offset + size != len(image.data):
+        problems.append(f"ends at {offset + size}, the file at {len(image.data)}")
+    filled = sum((length + 7) & ~7 for _, length, _, _ in entries)
+    if filled != size:
+        problems.append(f"its entries fill {filled} of its {size} bytes")
+    for at, length, revision, kind in entries:
+        body = image.data[at + 8:at + length]
+        if revision != WIN_CERT_REVISION_2_0 or kind != WIN_CERT_TYPE_PKCS_SIGNED_DATA:
+            problems.append(f"an entry of revision 0x{revision:04x} and type {kind}")
+        elif not (body[:1] == b"\x30" and OID_SIGNED_DATA in body[:32]):
+            problems.append(f"an entry at {at} that is not PKCS#7 signed data")
+    return (not problems, f"signed: certificate table of {len(entries)} entries, {size} bytes at {offset}"
+                          f"{': ' + '; '.join(problems) if problems else ''}")
 
 
 def main():
@@ -205,6 +273,7 @@ def main():
     parser.add_argument("--debug", help="the separate debug file that the exe links to")
     parser.add_argument("--version", help="the expected version, X.Y.Z")
     parser.add_argument("--time-stamp", type=int, help="the expected image time stamp")
+    parser.add_argument("--signed", action="store_true", help="expect an Authenticode signature")
     args = parser.parse_args()
     failed = 0
     for passed, text in checks(Image(args.exe), args):
