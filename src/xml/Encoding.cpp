@@ -26,6 +26,7 @@ constexpr Alias kAliases[] = {
     {"UTF-16BE", Encoding::Utf16BE},
     {"ISO-8859-1", Encoding::Latin1},
     {"ISO_8859-1", Encoding::Latin1},
+    {"ISO8859-1", Encoding::Latin1},
     {"ISO_8859-1:1987", Encoding::Latin1},
     {"ISO-IR-100", Encoding::Latin1},
     {"LATIN1", Encoding::Latin1},
@@ -43,6 +44,7 @@ constexpr Alias kAliases[] = {
     {"CSASCII", Encoding::Ascii},
     {"WINDOWS-1252", Encoding::Windows1252},
     {"CP1252", Encoding::Windows1252},
+    {"x-cp1252", Encoding::Windows1252},
 };
 
 class Latin1Decoder final : public os::CodePageDecoder {
@@ -78,6 +80,18 @@ ByteOrderMark DetectByteOrderMark(std::string_view b) {
   if (b.size() >= 2 && b[0] == '\xFF' && b[1] == '\xFE') return {Encoding::Utf16LE, 2};
   if (b.size() >= 2 && b[0] == '\xFE' && b[1] == '\xFF') return {Encoding::Utf16BE, 2};
   if (b.size() >= 3 && b[0] == '\xEF' && b[1] == '\xBB' && b[2] == '\xBF') return {Encoding::Utf8, 3};
+  return {};
+}
+
+UnreadableForm DetectUnreadableForm(std::string_view b) {
+  const auto starts = [b](std::string_view prefix) { return b.substr(0, prefix.size()) == prefix; };
+  using namespace std::string_view_literals;
+  if (starts("\0\0\xFE\xFF"sv)) return {4, true, 4};
+  if (starts("\xFF\xFE\0\0"sv)) return {4, false, 4};
+  if (starts("\0\0\0<"sv)) return {4, true, 0};
+  if (starts("<\0\0\0"sv)) return {4, false, 0};
+  if (starts("\0<"sv)) return {2, true, 0};
+  if (starts("<\0"sv)) return {2, false, 0};
   return {};
 }
 

@@ -22,6 +22,17 @@ struct ByteOrderMark {
 };
 ByteOrderMark DetectByteOrderMark(std::string_view bytes);
 
+// A form of Unicode that the parser does not read, as the first bytes of a document show it:
+// UTF-32 (its byte-order mark, or "<" in four bytes, in either order), or UTF-16 without its
+// mark ("<" in two bytes, in either order). Never the start of a document that could be read
+// otherwise: every one of them puts a zero unit where no document may hold one.
+struct UnreadableForm {
+  unsigned unitBytes = 0;  // 4 for UTF-32, 2 for unmarked UTF-16; 0 when the bytes show neither
+  bool bigEndian = false;
+  size_t markLength = 0;   // the UTF-32 byte-order mark's length, when there is one
+};
+UnreadableForm DetectUnreadableForm(std::string_view bytes);
+
 // The encoding name of an XML declaration at the start of ASCII-compatible bytes, found
 // leniently (the parser checks the declaration's form); empty when there is none.
 std::string_view FindDeclaredEncoding(std::string_view bytes);

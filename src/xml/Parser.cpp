@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "xml/CodePageNames.h"
-#include "xml/CodePageTranscoder.h"
 #include "xml/DocumentParser.h"
 #include "xml/DomBuilder.h"
 #include "xml/Encoding.h"
+#include "xml/TranscoderPool.h"
 
 namespace xml {
 
@@ -16,9 +16,6 @@ namespace {
 using detail::DomBuilder;
 using detail::Encoding;
 using detail::Failure;
-
-// Sizes of names and character data are 31-bit.
-constexpr size_t kMaxDocumentBytes = size_t(std::numeric_limits<int32_t>::max()) - 16;
 
 // The arena's first block: about what the nodes and names of a descriptor of this many code
 // units take (1.4 to 1.6 bytes a unit); later blocks double.
@@ -73,23 +70,28 @@ size_t Utf16Length(const char* b, const char* e) {
 }
 size_t Utf16Length(const char16_t* b, const char16_t* e) { return size_t(e - b); }
 
-// Line, column and source line of a failure at offset in text.
-template <class Unit>
-ParseError Locate(const Failure& f, std::basic_string_view<Unit> text) {
+// An error of code with its description and the name or text involved (quoted), if any.
+ParseError Described(ErrorCode code, std::u16string_view detail) {
   ParseError error;
-  error.code = f.code;
-  error.description = u"";
-  for (const char* c = Describe(f.code); *c != 0; ++c) error.description.push_back(char16_t(*c));
-  if (!f.detail.empty()) {
+  error.code = code;
+  for (const char* c = Describe(code); *c != 0; ++c) error.description.push_back(char16_t(*c));
+  if (!detail.empty()) {
     error.description += u": ";
-    if (f.detail.front() == u'"') {
-      error.description += f.detail;
+    if (detail.front() == u'"') {
+      error.description += detail;
     } else {
       error.description += u'"';
-      error.description += f.detail;
+      error.description += detail;
       error.description += u'"';
     }
   }
+  return error;
+}
+
+// Line, column and source line of a failure at offset in text.
+template <class Unit>
+ParseError Locate(const Failure& f, std::basic_string_view<Unit> text) {
+  ParseError error = Described(f.code, f.detail);
   const size_t offset = std::min(f.offset, text.size());
   size_t line = 1, lineStart = 0;
   for (size_t i = 0; i < offset; ++i) {
@@ -108,6 +110,26 @@ ParseError Locate(const Failure& f, std::basic_string_view<Unit> text) {
   error.line = line;
   error.column = Utf16Length(text.data() + lineStart, text.data() + offset) + 1;
   AppendLenient(error.sourceText, text.data() + lineStart, text.data() + lineEnd, ParseError::kSourceTextLimit);
+  return error;
+}
+
+// A document in UTF-32 or in UTF-16 without its mark, refused at its start; the source text is
+// its first line, read in the form its first bytes show.
+ParseError UnreadableFormError(std::string_view bytes, const detail::UnreadableForm& form) {
+  ParseError error = form.unitBytes == 4 ? Described(ErrorCode::UnsupportedEncoding, u"UTF-32")
+                                         : Described(ErrorCode::Utf16WithoutByteOrderMark, {});
+  error.line = 1;
+  error.column = 1;
+  const size_t unit = form.unitBytes;
+  for (size_t at = form.markLength; at + unit <= bytes.size() && error.sourceText.size() < ParseError::kSourceTextLimit;
+       at += unit) {
+    char32_t c = 0;
+    for (size_t k = 0; k < unit; ++k)
+      c = c << 8 | static_cast<unsigned char>(bytes[at + (form.bigEndian ? k : unit - 1 - k)]);
+    if (c == U'\r' || c == U'\n') break;
+    if (unit == 4 && (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) c = U'\uFFFD';
+    detail::Utf<char16_t>::Append(error.sourceText, c);
+  }
   return error;
 }
 
@@ -138,12 +160,12 @@ bool IsDeclaredOnly(Encoding e) {
   return e == Encoding::Latin1 || e == Encoding::Ascii || e == Encoding::Windows1252 || e == Encoding::CodePage;
 }
 
-// Decodes body, in the 8-bit encoding that decoder reads and the declaration names, into
-// source as UTF-8; nullopt when it worked, else the failure: the name unsupported on this
-// system, or the first invalid byte.
-std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view name,
-                                         std::unique_ptr<os::CodePageDecoder> decoder, std::string& source) {
-  const auto transcoder = detail::CodePageTranscoder::Open(std::move(decoder));
+// Decodes body, in the 8-bit encoding (with its code page, for Encoding::CodePage) that the
+// declaration names, into source as UTF-8; nullopt when it worked, else the failure: the name
+// unsupported on this system, or the first invalid byte.
+std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view name, Encoding encoding,
+                                         unsigned codePage, std::string& source) {
+  const detail::PooledTranscoder transcoder = detail::TakeTranscoder(encoding, codePage);
   if (transcoder == nullptr) {
     std::u16string detail(name.begin(), name.end());  // ASCII, as EncodingFromName found it
     return Locate(Failure{ErrorCode::UnsupportedEncoding, size_t(name.data() - body.data()), detail}, body);
@@ -163,12 +185,9 @@ std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view
 
 ParseResult Parse(std::string bytes, const ParseOptions& options) {
   if (options.work != nullptr) *options.work = ParseWork{};
-  if (bytes.size() > kMaxDocumentBytes) {
-    ParseError error;
-    error.code = ErrorCode::DocumentTooLarge;
-    for (const char* c = Describe(error.code); *c != 0; ++c) error.description.push_back(char16_t(*c));
-    return Failed(std::move(error));
-  }
+  if (bytes.size() > kMaxDocumentBytes) return Failed(Described(ErrorCode::DocumentTooLarge, {}));
+  if (const detail::UnreadableForm form = detail::DetectUnreadableForm(bytes); form.unitBytes != 0)
+    return Failed(UnreadableFormError(bytes, form));
   auto document = std::make_unique<Document>();
   detail::Arena arena;
   const detail::ByteOrderMark bom = detail::DetectByteOrderMark(bytes);
@@ -200,9 +219,8 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   std::string& source = DomBuilder::Utf8Source(*document);
   size_t start = bom.length;
   if (encoding == Encoding::CodePage || encoding == Encoding::Latin1 || encoding == Encoding::Windows1252) {
-    auto decoder = encoding == Encoding::CodePage ? os::OpenCodePageDecoder(detail::CodePageFromName(declared))
-                                                  : detail::OwnDecoder(encoding);
-    if (auto error = DecodeEightBit(body, declared, std::move(decoder), source)) return Failed(std::move(*error));
+    const unsigned codePage = encoding == Encoding::CodePage ? detail::CodePageFromName(declared) : 0;
+    if (auto error = DecodeEightBit(body, declared, encoding, codePage, source)) return Failed(std::move(*error));
     std::string().swap(bytes);
     start = 0;
   } else {

@@ -257,7 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf16WithNonAscii", Bytes("\xFF\xFE<\0a\0>\0\xE9\0=\xD8\x00\xDE<\0/\0a\0>\0"), std::nullopt, u"\u00E9\U0001F600"},
         EncodingCase{"Latin1", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9\x85</a>", std::nullopt, u"\u00E9\u0085"},
         EncodingCase{"Latin1Alias", "<?xml version='1.0' encoding='latin1'?><a>\xFF</a>", std::nullopt, u"\u00FF"},
+        EncodingCase{"Latin1AliasWithoutSeparator", "<?xml version='1.0' encoding='ISO8859-1'?><a>\xE9</a>", std::nullopt, u"\u00E9"},
         EncodingCase{"Windows1252", "<?xml version='1.0' encoding='windows-1252'?><a>\x80\x93\xE9</a>", std::nullopt, u"\u20AC\u201C\u00E9"},
+        EncodingCase{"Windows1252Alias", "<?xml version='1.0' encoding='x-cp1252'?><a>\x80</a>", std::nullopt, u"\u20AC"},
         EncodingCase{"UsAscii", "<?xml version='1.0' encoding='US-ASCII'?><a>x</a>", std::nullopt, u"x"},
         EncodingCase{"NameInOtherCase", "<?xml version='1.0' encoding='uTf-8'?><a>x</a>", std::nullopt, u"x"},
         EncodingCase{"Windows1252UndefinedByte", "<?xml version='1.0' encoding='windows-1252'?><a>\x81</a>", ErrorCode::InvalidBytes, {}},
@@ -281,6 +283,61 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf16LoneLowSurrogateAfterRoot", Bytes("\xFF\xFE<\0a\0/\0>\0\n\0\x00\xDC"), ErrorCode::InvalidBytes, {}},
         EncodingCase{"Utf8TextAfterRootStaysText", "<a/>\xC3\xA9", ErrorCode::TextOutsideRoot, {}}),
     PrintEncoding);
+
+// The text in UTF-16 or UTF-32, in either order, without a byte-order mark.
+std::string InUnits(const std::u32string& text, size_t unitBytes, bool bigEndian) {
+  std::u32string units;
+  for (char32_t c : text) {
+    if (unitBytes == 2 && c >= 0x10000) units += {0xD800 + ((c - 0x10000) >> 10), 0xDC00 + ((c - 0x10000) & 0x3FF)};
+    else units += c;
+  }
+  std::string out;
+  for (char32_t u : units)
+    for (size_t k = 0; k < unitBytes; ++k)
+      out.push_back(char((u >> (8 * (bigEndian ? unitBytes - 1 - k : k))) & 0xFF));
+  return out;
+}
+
+// UTF-32, and UTF-16 without its byte-order mark, are refused at their start with a message
+// that says what was found, and their first line as the source text.
+TEST(XmlEncodings, UnreadableFormsSayWhatWasFound) {
+  const std::u32string line = U"<?xml version=\"1.0\"?>";
+  const std::u32string doc = line + U"\r\n<a>\u00E9\U0001F600</a>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    ErrorCode code;
+    std::u16string description;
+    std::u16string sourceText;
+  } kCases[] = {
+      {"Utf32BigEndianMark", std::string("\0\0\xFE\xFF", 4) + InUnits(doc, 4, true), ErrorCode::UnsupportedEncoding,
+       u"The encoding is not supported: \"UTF-32\"", u"<?xml version=\"1.0\"?>"},
+      {"Utf32LittleEndianMark", std::string("\xFF\xFE\0\0", 4) + InUnits(doc, 4, false), ErrorCode::UnsupportedEncoding,
+       u"The encoding is not supported: \"UTF-32\"", u"<?xml version=\"1.0\"?>"},
+      {"Utf32BigEndian", InUnits(U"<a>\U0001F600</a>", 4, true), ErrorCode::UnsupportedEncoding,
+       u"The encoding is not supported: \"UTF-32\"", u"<a>\U0001F600</a>"},
+      {"Utf32LittleEndian", InUnits(doc, 4, false), ErrorCode::UnsupportedEncoding,
+       u"The encoding is not supported: \"UTF-32\"", u"<?xml version=\"1.0\"?>"},
+      {"Utf16BigEndianWithoutMark", InUnits(doc, 2, true), ErrorCode::Utf16WithoutByteOrderMark,
+       u"A document in UTF-16 must begin with a byte-order mark", u"<?xml version=\"1.0\"?>"},
+      {"Utf16LittleEndianWithoutMark", InUnits(U"<a>\u00E9</a>", 2, false), ErrorCode::Utf16WithoutByteOrderMark,
+       u"A document in UTF-16 must begin with a byte-order mark", u"<a>\u00E9</a>"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const xml::ParseResult r = xml::Parse(c.bytes);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_EQ(r.error->code, c.code);
+    EXPECT_EQ(r.error->description, c.description);
+    EXPECT_EQ(r.error->line, 1u);
+    EXPECT_EQ(r.error->sourceText, c.sourceText);
+  }
+  // The same text with its UTF-16 mark, in either order, is read.
+  for (const bool bigEndian : {false, true}) {
+    const std::string marked = (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + InUnits(doc, 2, bigEndian);
+    EXPECT_NE(xml::Parse(marked).document, nullptr);
+  }
+}
 
 struct PositionCase {
   const char* name;
