@@ -3,6 +3,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +29,30 @@ inline const char* SkipPlainBytes(const char* p, const char* end) {
     }
   }
   return p;
+}
+
+// Whether n bytes at a and b are equal: an inline comparison for the short runs of names,
+// eight bytes at a time, reading nothing outside either run.
+inline bool SameBytes(const void* a, const void* b, size_t n) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (; n >= 8; n -= 8, x += 8, y += 8) {
+    uint64_t u, v;
+    std::memcpy(&u, x, 8);
+    std::memcpy(&v, y, 8);
+    if (u != v) return false;
+  }
+  if (n >= 4) {
+    uint32_t u, v, s, t;
+    std::memcpy(&u, x, 4);
+    std::memcpy(&v, y, 4);
+    std::memcpy(&s, x + n - 4, 4);
+    std::memcpy(&t, y + n - 4, 4);
+    return u == v && s == t;
+  }
+  for (; n > 0; --n)
+    if (*x++ != *y++) return false;
+  return true;
 }
 
 }  // namespace xml::detail

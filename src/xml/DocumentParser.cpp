@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "xml/ByteRuns.h"
 #include "xml/InternalSubset.h"
 
 namespace xml::detail {
@@ -20,8 +21,20 @@ bool IsAscii(std::basic_string_view<Unit> v, std::string_view ascii) {
 }
 }  // namespace
 
+// A name from the DTD, with its colons.
 template <class Unit>
-DocumentParser<Unit>::DocumentParser(const Unit* begin, const Unit* last, Encoding encoding, Arena& domArena,
+typename DocumentParser<Unit>::Name DocumentParser<Unit>::NameOf(View name) {
+  Name n{name, kNoColon, kNoColon};
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != Unit(':')) continue;
+    if (n.firstColon == kNoColon) n.firstColon = uint32_t(i);
+    n.lastColon = uint32_t(i);
+  }
+  return n;
+}
+
+template <class Unit>
+DocumentParser<Unit>::DocumentParser(const Unit* begin, const Unit* last, const DeclaredEncoding& encoding, Arena& domArena,
                                      Document& document, const ParseOptions& parseOptions)
     : S(begin, last, domArena, parseOptions),
       document_(document),
@@ -80,9 +93,9 @@ void DocumentParser<Unit>::XmlDeclaration() {
     if constexpr (sizeof(Unit) == 2) narrow.assign(eb, ee);
     const std::string_view name = sizeof(Unit) == 1 ? std::string_view(reinterpret_cast<const char*>(eb), size_t(ee - eb))
                                                     : std::string_view(narrow);
-    const auto named = EncodingFromName(name);
+    const auto named = name == encoding_.name ? encoding_.named : EncodingFromName(name);
     if (!named) Fail(ErrorCode::UnsupportedEncoding, eb, S::ToUtf16(View(eb, size_t(ee - eb))));
-    if (!NameFitsEncoding(name, *named, encoding_))
+    if (!NameFitsEncoding(name, *named, encoding_.actual))
       Fail(ErrorCode::EncodingMismatch, eb, S::ToUtf16(View(eb, size_t(ee - eb))));
     q = ee + 1;
     space = this->IsSpaceAt(q);
@@ -107,18 +120,11 @@ void DocumentParser<Unit>::Content() {
     const Unit* run = q;
     bool cr = false;
     // White space first: a run of nothing else is dropped without being copied.
-    for (;;) {
-      const unsigned c = At(q);
-      if (c == ' ' || c == '\n' || c == '\t') {
-        ++q;
-      } else if (c == '\r') {
-        cr = true;
-        ++q;
-      } else {
-        break;
-      }
-    }
     unsigned c = At(q);
+    while (ClassOf(c) & kClassSpace) {
+      cr |= c == '\r';
+      c = At(++q);
+    }
     if (c != '<' && c != '&' && !(c == 0 && q == this->end)) {
       if (frames_.empty()) {
         const Unit* t = q;
@@ -126,6 +132,7 @@ void DocumentParser<Unit>::Content() {
         Fail(ErrorCode::TextOutsideRoot, q);
       }
       for (;;) {
+        if constexpr (sizeof(Unit) == 1) q = SkipPlainBytes<'<', '&', ']'>(q, this->end);
         c = At(q);
         if (ClassOf(c) & kClassText) {
           ++q;
@@ -198,12 +205,45 @@ void DocumentParser<Unit>::Markup() {
 }
 
 template <class Unit>
+typename DocumentParser<Unit>::Name DocumentParser<Unit>::ScanQualifiedName(const Unit*& q) const {
+  const Unit* const b = q;
+  uint32_t first = kNoColon, last = kNoColon;
+  const Unit* e = b;
+  const unsigned c0 = At(b);
+  if (c0 < 0x80 && (kAscii.v[c0] & kClassNameStart)) {
+    // One pass over an ASCII name, stopping only at its colons.
+    for (;;) {
+      unsigned c = At(e);
+      while (ClassOf(c) & kClassNamePlain) c = At(++e);
+      if (c != ':') break;
+      if (first == kNoColon) first = uint32_t(e - b);
+      last = uint32_t(e - b);
+      ++e;
+    }
+    if (At(e) < 0x80) {
+      q = e;
+      return Name{View(b, size_t(e - b)), first, last};
+    }
+    e = this->ScanName(b);
+  } else {
+    e = this->ScanName(b);
+  }
+  // A name with other characters than ASCII: its colons in a pass of their own.
+  first = last = kNoColon;
+  for (const Unit* c = b; c < e; ++c) {
+    if (*c != Unit(':')) continue;
+    if (first == kNoColon) first = uint32_t(c - b);
+    last = uint32_t(c - b);
+  }
+  q = e;
+  return Name{View(b, size_t(e - b)), first, last};
+}
+
+template <class Unit>
 void DocumentParser<Unit>::StartTag() {
   tagStart_ = this->p;
   const Unit* q = this->p + 1;
-  const Unit* nameEnd = this->ScanName(q);
-  const View qname(q, size_t(nameEnd - q));
-  q = nameEnd;
+  const Name qname = ScanQualifiedName(q);
   attributes_.clear();
   bool empty;
   for (;;) {
@@ -225,9 +265,7 @@ void DocumentParser<Unit>::StartTag() {
       const bool nameStart = c < 0x80 && (kAscii.v[c] & kClassNameStart);
       FailAt(q, nameStart ? ErrorCode::SpaceExpectedBeforeAttribute : ErrorCode::BadStartTag);
     }
-    const Unit* nb = q;
-    q = this->ScanName(q);
-    const View name(nb, size_t(q - nb));
+    const Name name = ScanQualifiedName(q);
     q = SkipSpace(q);
     if (At(q) != '=') FailAt(q, ErrorCode::EqualsExpected);
     q = SkipSpace(q + 1);
@@ -236,69 +274,73 @@ void DocumentParser<Unit>::StartTag() {
     const Unit* vb = q + 1;
     const Unit* ve = this->ScanAttributeValue(vb, quote);
     q = ve + 1;
-    attributes_.push_back(Attribute{name, vb, ve, nullptr, true, false, nullptr, {}});
+    attributes_.push_back(Attribute{name, vb, ve, nullptr, true, false});
   }
   this->p = q;
   OpenElement(qname, empty);
 }
 
 template <class Unit>
-size_t DocumentParser<Unit>::QualifiedNameColon(View name) const {
-  size_t colon = 0;
-  if constexpr (sizeof(Unit) == 1) {
-    colon = name.find(':');  // memchr
-  } else {
-    while (colon < name.size() && name[colon] != Unit(':')) ++colon;
-    if (colon == name.size()) colon = View::npos;
-  }
-  if (colon == View::npos) return View::npos;
-  if (colon == 0 || colon + 1 == name.size() || name.find(Unit(':'), colon + 1) != View::npos)
-    Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(name));
-  const Unit* local = name.data() + colon + 1;
+uint32_t DocumentParser<Unit>::QualifiedNameColon(const Name& n) const {
+  const uint32_t colon = n.firstColon;
+  if (colon == kNoColon) return kNoColon;
+  if (colon == 0 || colon + 1 == n.name.size() || n.lastColon != colon)
+    Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(n.name));
+  const Unit* local = n.name.data() + colon + 1;
   const unsigned c = At(local);
   const bool start = c < 0x80 ? (kAscii.v[c] & kClassNameStart) != 0
                               : IsNameStartChar(Utf<Unit>::Decode(local));
-  if (!start) Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(name));
+  if (!start) Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(n.name));
   return colon;
 }
 
 template <class Unit>
-void DocumentParser<Unit>::OpenElement(View qname, bool empty) {
+void DocumentParser<Unit>::OpenElement(const Name& qname, bool empty) {
   const size_t mark = namespaces_.Mark();
   const size_t specified = attributes_.size();
-  if (!this->dtd.attributes.empty()) AddDefaults(qname, specified);
+  if (!this->dtd.attributes.empty()) AddDefaults(qname.name, specified);
   bool prefixed = false;
   for (Attribute& a : attributes_) {
-    if (a.name.size() >= 5 && Match(a.name.data(), "xmlns")) {
-      if (a.name.size() == 5) {
+    const View n = a.name.name;
+    if (n[0] == Unit('x') && n.size() >= 5 && Match(n.data(), "xmlns")) {
+      if (n.size() == 5) {
         a.declaration = true;
         DeclareNamespace(a, View());
         continue;
       }
-      if (a.name[5] == Unit(':')) {
+      if (n[5] == Unit(':')) {
         QualifiedNameColon(a.name);
         a.declaration = true;
-        DeclareNamespace(a, a.name.substr(6));
+        DeclareNamespace(a, n.substr(6));
         continue;
       }
     }
-    if (S::HasColon(a.name.data(), a.name.data() + a.name.size())) prefixed = true;
+    if (a.name.firstColon != kNoColon) prefixed = true;
   }
   if (specified > 1) CheckUniqueNames();
 
   typename Namespaces<Unit>::Name ns;
-  const size_t colon = QualifiedNameColon(qname);
-  if (colon == View::npos) {
+  const uint32_t colon = QualifiedNameColon(qname);
+  if (colon == kNoColon) {
     ns = namespaces_.Default();
   } else {
-    const View prefix = qname.substr(0, colon);
-    if (IsAscii(prefix, "xmlns")) Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(qname));
+    const View prefix = qname.name.substr(0, colon);
+    if (IsAscii(prefix, "xmlns")) Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(qname.name));
     ns = namespaces_.Lookup(prefix);
     if (ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
   }
   if (prefixed) ResolveAttributes();
 
-  Element* element = DomBuilder::NewElement(this->arena, names_.Find(qname, ns, this->arena));
+  const ElementName* record;
+  if (frames_.empty()) {
+    record = names_.Find(qname.name, ns, this->arena);
+  } else {
+    Frame& parent = frames_.back();
+    record = parent.lastChild != nullptr ? names_.FindAfter(parent.lastChild, false, qname.name, ns, this->arena)
+                                         : names_.FindAfter(parent.record, true, qname.name, ns, this->arena);
+    parent.lastChild = record;
+  }
+  Element* element = DomBuilder::NewElement(this->arena, record);
   if (frames_.empty()) {
     if (DomBuilder::HasRoot(document_)) Fail(ErrorCode::MultipleRootElements, tagStart_);
     DomBuilder::SetRoot(document_, element);
@@ -308,7 +350,7 @@ void DocumentParser<Unit>::OpenElement(View qname, bool empty) {
     namespaces_.Restore(mark);
     return;
   }
-  frames_.push_back(Frame{qname, tail_, mark});
+  frames_.push_back(Frame{qname.name, tail_, mark, record, nullptr});
   tail_ = DomBuilder::ChildSlot(element);
 }
 
@@ -320,7 +362,7 @@ void DocumentParser<Unit>::AddDefaults(View qname, size_t specified) {
   std::unordered_map<View, size_t, KeyedHash> given;
   const bool hashed = specified * defaults.size() > 256;
   if (hashed)
-    for (size_t i = 0; i < specified; ++i) given.emplace(attributes_[i].name, i);
+    for (size_t i = 0; i < specified; ++i) given.emplace(attributes_[i].name.name, i);
   for (AttributeDefault<Unit>& d : defaults) {
     // A default costs every element that it applies to a search among the attributes written
     // and the handling of an attribute: work that the declaration implies, so it is counted.
@@ -330,10 +372,10 @@ void DocumentParser<Unit>::AddDefaults(View qname, size_t specified) {
       if (auto g = given.find(d.name); g != given.end()) found = g->second;
     } else {
       for (size_t i = 0; i < specified && found == specified; ++i)
-        if (attributes_[i].name == d.name) found = i;
+        if (attributes_[i].name.name == d.name) found = i;
     }
     if (found != specified) attributes_[found].cdata = d.cdata;
-    else if (d.hasValue) attributes_.push_back(Attribute{d.name, nullptr, nullptr, &d, d.cdata, false, nullptr, {}});
+    else if (d.hasValue) attributes_.push_back(Attribute{NameOf(d.name), nullptr, nullptr, &d, d.cdata, false});
   }
 }
 
@@ -343,13 +385,13 @@ void DocumentParser<Unit>::CheckUniqueNames() {
   if (n <= kPairwiseLimit) {
     for (size_t i = 1; i < n; ++i)
       for (size_t j = 0; j < i; ++j)
-        if (attributes_[i].name == attributes_[j].name)
-          Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[i].name));
+        if (attributes_[i].name.name == attributes_[j].name.name)
+          Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[i].name.name));
     return;
   }
   std::unordered_set<View, KeyedHash> seen;
   for (const Attribute& a : attributes_)
-    if (!seen.insert(a.name).second) Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(a.name));
+    if (!seen.insert(a.name.name).second) Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(a.name.name));
 }
 
 template <class Unit>
@@ -358,7 +400,7 @@ void DocumentParser<Unit>::DeclareNamespace(Attribute& a, View prefix) {
   if (d == nullptr) {
     value_.clear();
     this->BuildAttributeValue(a.valueBegin, a.valueEnd, a.cdata, value_);
-    const NamespaceDeclaration n = CheckNamespace(a.name, prefix, value_);
+    const NamespaceDeclaration n = CheckNamespace(a.name.name, prefix, value_);
     if (n.binds) namespaces_.Declare(prefix, n.name);
     return;
   }
@@ -366,7 +408,7 @@ void DocumentParser<Unit>::DeclareNamespace(Attribute& a, View prefix) {
   // is checked and interned for the first one only.
   if (!d->namespaceKnown) {
     this->Charge(d->value.size(), tagStart_);
-    const NamespaceDeclaration n = CheckNamespace(a.name, prefix, d->value);
+    const NamespaceDeclaration n = CheckNamespace(a.name.name, prefix, d->value);
     d->namespaceBinds = n.binds;
     d->namespaceName = n.name;
     d->namespaceKnown = true;
@@ -391,44 +433,35 @@ typename DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckN
 
 template <class Unit>
 void DocumentParser<Unit>::ResolveAttributes() {
-  size_t count = 0;
-  for (Attribute& a : attributes_) {
+  expanded_.clear();
+  for (const Attribute& a : attributes_) {
     if (a.declaration) continue;
-    const size_t colon = QualifiedNameColon(a.name);
-    if (colon == View::npos) continue;
-    const View prefix = a.name.substr(0, colon);
-    a.ns = namespaces_.Lookup(prefix);
-    if (a.ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
-    a.local = a.name.substr(colon + 1);
-    ++count;
+    const uint32_t colon = QualifiedNameColon(a.name);
+    if (colon == kNoColon) continue;
+    const View prefix = a.name.name.substr(0, colon);
+    const typename Namespaces<Unit>::Name ns = namespaces_.Lookup(prefix);
+    if (ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
+    expanded_.push_back(Expanded{ns, a.name.name.substr(colon + 1), &a});
   }
+  const size_t count = expanded_.size();
   if (count < 2) return;
   // Two attributes with the same local name and namespace, written with different prefixes.
   if (count <= kPairwiseLimit) {
-    for (size_t i = 0; i < attributes_.size(); ++i) {
-      const Attribute& a = attributes_[i];
-      if (a.ns == nullptr) continue;
-      for (size_t j = 0; j < i; ++j) {
-        const Attribute& b = attributes_[j];
-        if (b.ns != nullptr && b.ns == a.ns && b.local == a.local)
-          Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(a.name));
-      }
-    }
+    for (size_t i = 1; i < count; ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (expanded_[j].ns == expanded_[i].ns && expanded_[j].local == expanded_[i].local)
+          Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(expanded_[i].attribute->name.name));
     return;
   }
   // Namespace names are interned, so their addresses stand for them.
-  using Expanded = std::pair<typename Namespaces<Unit>::Name, View>;
-  struct ExpandedHash {
-    size_t operator()(const Expanded& e) const {
-      return KeyedHash()(e.second) ^ reinterpret_cast<uintptr_t>(e.first);
-    }
+  using Pair = std::pair<typename Namespaces<Unit>::Name, View>;
+  struct PairHash {
+    size_t operator()(const Pair& e) const { return KeyedHash()(e.second) ^ reinterpret_cast<uintptr_t>(e.first); }
   };
-  std::unordered_set<Expanded, ExpandedHash> seen;
-  for (const Attribute& a : attributes_) {
-    if (a.ns == nullptr) continue;
-    if (!seen.emplace(a.ns, a.local).second)
-      Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(a.name));
-  }
+  std::unordered_set<Pair, PairHash> seen;
+  for (const Expanded& e : expanded_)
+    if (!seen.emplace(e.ns, e.local).second)
+      Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(e.attribute->name.name));
 }
 
 template <class Unit>
@@ -442,7 +475,7 @@ void DocumentParser<Unit>::EndTag() {
     const View openName = frames_.back().name;
     ne = nb + openName.size();
     namesOpen = size_t(this->end - nb) > openName.size() && NameEndsAt(ne) &&
-                std::memcmp(nb, openName.data(), openName.size() * sizeof(Unit)) == 0;
+                SameBytes(nb, openName.data(), openName.size() * sizeof(Unit));
   }
   if (!namesOpen) ne = this->ScanName(nb);
   const View name(nb, size_t(ne - nb));
@@ -496,15 +529,32 @@ void DocumentParser<Unit>::EndEntity() {
 }
 
 template <class Unit>
+Unit* DocumentParser<Unit>::CopyNormalized(Unit* out, const Unit* b, const Unit* e) {
+  for (const Unit* q = b; q < e;) {
+    const Unit* cr = std::char_traits<Unit>::find(q, size_t(e - q), Unit('\r'));
+    if (cr == nullptr) cr = e;
+    std::memcpy(out, q, size_t(cr - q) * sizeof(Unit));
+    out += cr - q;
+    if (cr == e) break;
+    *out++ = Unit('\n');
+    q = cr + 1;
+    if (q < e && *q == Unit('\n')) ++q;
+  }
+  return out;
+}
+
+template <class Unit>
 const Unit* DocumentParser<Unit>::Store(const Span& span, size_t* size) {
   if (!span.carriageReturn || this->entity != nullptr) {
     *size = size_t(span.end - span.begin);
     return span.begin;
   }
-  value_.clear();
-  this->AppendText(value_, span.begin, span.end, true);
-  *size = value_.size();
-  return this->arena.Copy(value_.data(), value_.size());
+  Unit* limit;
+  Unit* begin = this->arena.template BeginRun<Unit>(size_t(span.end - span.begin), &limit);
+  Unit* const last = CopyNormalized(begin, span.begin, span.end);
+  this->arena.EndRun(last);
+  *size = size_t(last - begin);
+  return begin;
 }
 
 template <class Unit>
@@ -537,20 +587,33 @@ void DocumentParser<Unit>::AppendRun(const Unit* b, const Unit* e, bool cr) {
     viewEnd_ = e;
     return;
   }
-  ToScratch();
-  this->AppendText(scratch_, b, e, cr);
+  ToRun(size_t(e - b));
+  if (cr && this->entity == nullptr) {
+    runEnd_ = CopyNormalized(runEnd_, b, e);
+  } else {
+    std::memcpy(runEnd_, b, size_t(e - b) * sizeof(Unit));
+    runEnd_ += e - b;
+  }
 }
 
 template <class Unit>
 void DocumentParser<Unit>::AppendChar(char32_t c) {
-  ToScratch();
-  Utf<Unit>::Append(scratch_, c);
+  ToRun(4);
+  runEnd_ = Utf<Unit>::Put(runEnd_, c);
 }
 
 template <class Unit>
-void DocumentParser<Unit>::ToScratch() {
-  if (pending_ == Pending::View) scratch_.assign(viewBegin_, viewEnd_);
-  pending_ = Pending::Scratch;
+void DocumentParser<Unit>::ToRun(size_t more) {
+  if (pending_ == Pending::Run) {
+    if (size_t(runLimit_ - runEnd_) < more) this->arena.MoveRun(run_, runEnd_, more, &runLimit_);
+    return;
+  }
+  const size_t viewed = pending_ == Pending::View ? size_t(viewEnd_ - viewBegin_) : 0;
+  // Room for the text so far and what comes, and some more: a text seldom grows far.
+  run_ = this->arena.template BeginRun<Unit>(2 * (viewed + more) + 64, &runLimit_);
+  if (viewed != 0) std::memcpy(run_, viewBegin_, viewed * sizeof(Unit));
+  runEnd_ = run_ + viewed;
+  pending_ = Pending::Run;
 }
 
 template <class Unit>
@@ -562,9 +625,9 @@ void DocumentParser<Unit>::FlushText() {
     data = viewBegin_;
     size = size_t(viewEnd_ - viewBegin_);
   } else {
-    data = this->arena.Copy(scratch_.data(), scratch_.size());
-    size = scratch_.size();
-    scratch_.clear();
+    this->arena.EndRun(runEnd_);
+    data = run_;
+    size = size_t(runEnd_ - run_);
   }
   pending_ = Pending::None;
   Link(DomBuilder::Character(this->arena, NodeType::Text, data, size));

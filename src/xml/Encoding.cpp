@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace xml::detail {
 
@@ -113,11 +114,13 @@ std::string_view FindDeclaredEncoding(std::string_view b) {
   return decl.substr(i, endQuote - i);
 }
 
-std::optional<Encoding> EncodingFromName(std::string_view name) {
+std::optional<Encoding> EncodingFromName(std::string_view name, unsigned* codePage) {
   for (const Alias& a : kAliases)
     if (rtl::EqualsIgnoringAsciiCase<char>(a.name, name)) return a.encoding;
-  if (CodePageFromName(name) != 0) return Encoding::CodePage;
-  return std::nullopt;
+  const unsigned found = CodePageFromName(name);
+  if (found == 0) return std::nullopt;
+  if (codePage != nullptr) *codePage = found;
+  return Encoding::CodePage;
 }
 
 bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual) {
@@ -132,16 +135,9 @@ std::unique_ptr<os::CodePageDecoder> OwnDecoder(Encoding encoding) {
   return nullptr;
 }
 
-void Utf16FromBytes(std::string_view bytes, bool bigEndian, char16_t* out) {
-  const size_t n = bytes.size() / 2;
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const bool nativeOrder = (std::endian::native == std::endian::big) == bigEndian;
-  if (nativeOrder) {
-    std::memcpy(out, b, n * 2);
-  } else {
-    for (size_t i = 0; i < n; ++i) out[i] = char16_t(b[2 * i] << 8 | b[2 * i + 1]);
-  }
-  out[n] = 0;
+void Utf16InMachineOrder(char* bytes, size_t size, bool bigEndian) {
+  if ((std::endian::native == std::endian::big) == bigEndian) return;
+  for (size_t i = 0; i + 1 < size; i += 2) std::swap(bytes[i], bytes[i + 1]);
 }
 
 }  // namespace xml::detail

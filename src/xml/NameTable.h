@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "xml/Arena.h"
+#include "xml/ByteRuns.h"
 #include "xml/Dom.h"
 #include "xml/Hashing.h"
 #include "xml/Unicode.h"
@@ -53,6 +54,24 @@ class NameTable {
       i = FreeSlot(slots_, capacity_, h);
     }
     slots_[i] = Slot{qname.data(), record, uint32_t(qname.size()), uint32_t(h)};
+    return record;
+  }
+
+  // The record for qname, as Find gives it, for an element after one named `previous`: the
+  // previous sibling's name (child false) or the parent's (child true), null for none. The name
+  // that followed `previous` in the same way last time is tried first, which in a document of
+  // repeated records spares the hash: the table remembers it per name, out of the DOM's sight.
+  const ElementName* FindAfter(const ElementName* previous, bool child, View qname, const std::u16string_view* ns,
+                               Arena& arena) {
+    const ElementName** guess = previous == nullptr ? nullptr : child ? &KeyOf(previous)->child : &KeyOf(previous)->next;
+    if (guess != nullptr && *guess != nullptr) {
+      const Key* k = KeyOf(*guess);
+      if (k->size == qname.size() && (*guess)->Namespace() == ns &&
+          SameBytes(k->units, qname.data(), qname.size() * sizeof(Unit)))
+        return *guess;
+    }
+    const ElementName* record = Find(qname, ns, arena);
+    if (guess != nullptr) *guess = record;
     return record;
   }
 
@@ -119,17 +138,30 @@ class NameTable {
     return size_t(out - wide);
   }
 
+  // What the table keeps before each record: the name as written, and the names that followed
+  // it last time, as next sibling and as first child.
+  struct Key {
+    const Unit* units;
+    size_t size;
+    const ElementName* next;
+    const ElementName* child;
+  };
+  static constexpr size_t kKeyBytes = (sizeof(Key) + alignof(NamespacedName) - 1) / alignof(NamespacedName) *
+                                      alignof(NamespacedName);
+  static Key* KeyOf(const ElementName* record) {
+    auto* full = reinterpret_cast<const std::byte*>(record) - offsetof(NamespacedName, name);
+    return reinterpret_cast<Key*>(const_cast<std::byte*>(full) - kKeyBytes);
+  }
+
   static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena) {
-    // The record, then the name's units: UTF-16 never needs more units than UTF-8 has bytes.
+    // The key, the record, then the name's units: UTF-16 never needs more units than UTF-8 has
+    // bytes. Every record has a namespace field; only the flag says whether it counts.
     const size_t units = qname.size() * sizeof(char16_t);
-    ElementName* record;
-    if (ns == nullptr) {
-      record = ::new (arena.Allocate(sizeof(ElementName) + units, alignof(ElementName))) ElementName{0};
-    } else {
-      constexpr size_t head = offsetof(NamespacedName, name) + sizeof(ElementName);
-      auto* full = ::new (arena.Allocate(head + units, alignof(NamespacedName))) NamespacedName{ns, {0}};
-      record = &full->name;
-    }
+    constexpr size_t head = kKeyBytes + offsetof(NamespacedName, name) + sizeof(ElementName);
+    auto* block = static_cast<std::byte*>(arena.Allocate(head + units, alignof(NamespacedName)));
+    ::new (block) Key{qname.data(), qname.size(), nullptr, nullptr};
+    auto* full = ::new (block + kKeyBytes) NamespacedName{ns, {0}};
+    ElementName* record = &full->name;
     auto* wide = reinterpret_cast<char16_t*>(record + 1);
     size_t n = 0;
     if constexpr (sizeof(Unit) == 2) {
@@ -184,7 +216,7 @@ class NameTable {
   }
 
   // A small table in place, for documents with few distinct names; then one on the heap.
-  static constexpr size_t kInlineSlots = 16;
+  static constexpr size_t kInlineSlots = 32;
   Slot inline_[kInlineSlots] = {};
   std::vector<Slot> heap_;
   Slot* slots_ = inline_;

@@ -18,9 +18,10 @@ using detail::Encoding;
 using detail::Failure;
 
 // The arena's first block: about what the nodes and names of a descriptor of this many code
-// units take (1.4 to 1.6 bytes a unit); later blocks double.
+// units take (1.4 to 2 bytes a unit), so that a small one needs no second block; later blocks
+// double.
 static_assert(sizeof(void*) != 8 || (sizeof(Element) == 24 && sizeof(CharacterData) == 24));
-size_t DomEstimate(size_t units) { return std::min<size_t>(units + units / 2 + 64, detail::Arena::kMaxBlock); }
+size_t DomEstimate(size_t units) { return std::min<size_t>(2 * units + 1024, detail::Arena::kMaxBlock); }
 
 // Appends the UTF-16 form of [b, e), ill-formed UTF-8 shown as U+FFFD, up to limit units.
 void AppendLenient(std::u16string& out, const char* b, const char* e, size_t limit) {
@@ -141,7 +142,7 @@ ParseResult Failed(ParseError error) {
 
 // Builds the document from text, a view of its source, with the nodes in arena.
 template <class Unit>
-ParseResult Build(std::basic_string_view<Unit> text, Encoding encoding, detail::Arena& arena,
+ParseResult Build(std::basic_string_view<Unit> text, const detail::DeclaredEncoding& encoding, detail::Arena& arena,
                   std::unique_ptr<Document> document, const ParseOptions& options) {
   detail::DocumentParser<Unit> parser(text.data(), text.data() + text.size(), encoding, arena, *document, options);
   try {
@@ -193,33 +194,33 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   const detail::ByteOrderMark bom = detail::DetectByteOrderMark(bytes);
 
   if (bom.length != 0 && bom.encoding != Encoding::Utf8) {
-    // The UTF-16 source goes to a block of its own in the arena: the bytes are freed before
-    // the nodes are made, so that the two are never held at once.
-    const std::string_view body = std::string_view(bytes).substr(bom.length);
-    const size_t units = body.size() / 2;
-    const size_t sourceBytes = (units + 1) * sizeof(char16_t);
-    arena.Expect(sourceBytes);
-    auto* data = static_cast<char16_t*>(arena.Allocate(sourceBytes, alignof(char16_t)));
-    detail::Utf16FromBytes(body, bom.encoding == Encoding::Utf16BE, data);
-    arena.Expect(DomEstimate(units));
-    const bool odd = body.size() % 2 != 0;
-    std::string().swap(bytes);
-    const std::u16string_view text(data, units);
+    // UTF-16 is read where it lies, in the machine's order, after its mark. A zero byte more,
+    // beside the string's own, makes the zero unit after the text: a buffer with room for one
+    // byte more is never moved.
+    const size_t units = (bytes.size() - bom.length) / 2;
+    const bool odd = (bytes.size() - bom.length) % 2 != 0;
+    if (!odd) bytes.push_back('\0');
+    std::string& source = DomBuilder::Source(*document);
+    source = std::move(bytes);
+    detail::Utf16InMachineOrder(source.data() + bom.length, 2 * units, bom.encoding == Encoding::Utf16BE);
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(source.data() + bom.length), units);
     if (odd) return Failed(Locate(Failure{ErrorCode::InvalidBytes, text.size(), {}}, text));
-    return Build(text, bom.encoding, arena, std::move(document), options);
+    arena.Expect(DomEstimate(text.size()));
+    return Build(text, detail::DeclaredEncoding{bom.encoding, {}, std::nullopt}, arena, std::move(document), options);
   }
 
   const std::string_view body = std::string_view(bytes).substr(bom.length);
   const std::string_view declared = detail::FindDeclaredEncoding(body);
   Encoding encoding = Encoding::Utf8;
-  if (const auto named = detail::EncodingFromName(declared); named && bom.length == 0 && IsDeclaredOnly(*named))
-    encoding = *named;
+  unsigned codePage = 0;
+  const std::optional<Encoding> named = detail::EncodingFromName(declared, &codePage);
+  const std::string declaredName(declared);  // the bytes may be freed before the parse
+  if (named && bom.length == 0 && IsDeclaredOnly(*named)) encoding = *named;
   // Other names (unknown ones, or UTF-16 without its mark) are reported at the declaration.
 
-  std::string& source = DomBuilder::Utf8Source(*document);
+  std::string& source = DomBuilder::Source(*document);
   size_t start = bom.length;
   if (encoding == Encoding::CodePage || encoding == Encoding::Latin1 || encoding == Encoding::Windows1252) {
-    const unsigned codePage = encoding == Encoding::CodePage ? detail::CodePageFromName(declared) : 0;
     if (auto error = DecodeEightBit(body, declared, encoding, codePage, source)) return Failed(std::move(*error));
     std::string().swap(bytes);
     start = 0;
@@ -232,7 +233,7 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   }
   const std::string_view text = std::string_view(source).substr(start);
   arena.Expect(DomEstimate(text.size()));
-  return Build(text, encoding, arena, std::move(document), options);
+  return Build(text, detail::DeclaredEncoding{encoding, declaredName, named}, arena, std::move(document), options);
 }
 
 }  // namespace xml

@@ -257,7 +257,7 @@ TEST(XmlEncodings, EucJpIsReadByItsStructure) {
     std::string bytes;
     size_t badAt;  // npos: read whole
   } kCases[] = {
-      {"TwoByteCharacters", "a\xB0\xA1\xFE\xFEb", std::string::npos},
+      {"TwoByteCharacters", "a\xB0\xA1\xFE\xFE" "b", std::string::npos},
       {"HalfWidthKatakana", "\x8E\xA1\x8E\xDF", std::string::npos},
       {"LeadThenMarkup", "x\xB0<!--y-->", 1},
       {"LeadThenAsciiLetter", "\xA4\x41", 0},
