@@ -31,6 +31,30 @@ inline const char* SkipPlainBytes(const char* p, const char* end) {
   return p;
 }
 
+// Skips spaces (0x20) eight bytes at a time while eight remain before end, as indentation
+// comes; gives the first unit that is no space, or where it stopped looking.
+template <class Unit>
+inline const Unit* SkipSpaces(const Unit* p, const Unit* end) {
+  if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      w ^= 0x2020202020202020ull;
+      if (w != 0) return p + (std::countr_zero(w) >> 3);
+      p += 8;
+    }
+  } else if constexpr (sizeof(Unit) == 2 && std::endian::native == std::endian::little) {
+    while (end - p >= 4) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      w ^= 0x0020002000200020ull;
+      if (w != 0) return p + (std::countr_zero(w) >> 4);
+      p += 4;
+    }
+  }
+  return p;
+}
+
 // Whether n bytes at a and b are equal: an inline comparison for the short runs of names,
 // eight bytes at a time, reading nothing outside either run.
 inline bool SameBytes(const void* a, const void* b, size_t n) {

@@ -119,8 +119,18 @@ void DocumentParser<Unit>::Content() {
     const Unit* q = this->p;
     const Unit* run = q;
     bool cr = false;
-    // White space first: a run of nothing else is dropped without being copied.
+    // White space first: a run of nothing else is dropped without being copied. Indentation,
+    // a line break and spaces, is the common case.
     unsigned c = At(q);
+    if (c == '\r') {
+      cr = true;
+      c = At(++q);
+    }
+    if (c == '\n') c = At(++q);
+    if (c == ' ') {
+      q = SkipSpaces(q, this->end);
+      c = At(q);
+    }
     while (ClassOf(c) & kClassSpace) {
       cr |= c == '\r';
       c = At(++q);
