@@ -90,8 +90,10 @@ struct NameIndex {
 unsigned CodePageFromName(std::string_view name) {
   if (name.empty() || name.size() > NameIndex::kLongest) return 0;
   static const NameIndex index;
+  // Names of a length differ mostly at their end (windows-1250 to windows-1258).
+  const char last = rtl::LowerAscii(name.back());
   for (const auto& [known, codePage] : index.byLength[name.size()])
-    if (rtl::EqualsIgnoringAsciiCase<char>(known, name)) return codePage;
+    if (rtl::LowerAscii(known.back()) == last && rtl::EqualsIgnoringAsciiCase<char>(known, name)) return codePage;
   return 0;
 }
 

@@ -111,6 +111,8 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
   const auto* const end = begin + bytes.size();
   const auto* p = begin;
   size_t used = out.size();
+  // Room for the text in the most usual case and for the first block's worst case at once.
+  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * std::min(kBlock, bytes.size()) + 8);
   stretchFailedUntil_ = begin;
   while (p < end) {
     // A block at a time, with room for three bytes of UTF-8 a byte and eight to spare: ASCII

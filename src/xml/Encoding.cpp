@@ -85,14 +85,16 @@ ByteOrderMark DetectByteOrderMark(std::string_view b) {
 }
 
 UnreadableForm DetectUnreadableForm(std::string_view b) {
-  const auto starts = [b](std::string_view prefix) { return b.substr(0, prefix.size()) == prefix; };
-  using namespace std::string_view_literals;
-  if (starts("\0\0\xFE\xFF"sv)) return {4, true, 4};
-  if (starts("\xFF\xFE\0\0"sv)) return {4, false, 4};
-  if (starts("\0\0\0<"sv)) return {4, true, 0};
-  if (starts("<\0\0\0"sv)) return {4, false, 0};
-  if (starts("\0<"sv)) return {2, true, 0};
-  if (starts("<\0"sv)) return {2, false, 0};
+  // The first four bytes, zero past the end: a zero byte never starts a readable document.
+  unsigned char c[4] = {0, 0, 0, 0};
+  for (size_t i = 0; i < 4 && i < b.size(); ++i) c[i] = static_cast<unsigned char>(b[i]);
+  if (b.size() < 2 || (c[0] != 0 && c[1] != 0 && c[0] != 0xFF)) return {};
+  if (c[0] == 0 && c[1] == 0 && c[2] == 0xFE && c[3] == 0xFF) return {4, true, 4};
+  if (c[0] == 0xFF && c[1] == 0xFE && c[2] == 0 && c[3] == 0 && b.size() >= 4) return {4, false, 4};
+  if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == '<') return {4, true, 0};
+  if (c[0] == '<' && c[1] == 0 && c[2] == 0 && c[3] == 0 && b.size() >= 4) return {4, false, 0};
+  if (c[0] == 0 && c[1] == '<') return {2, true, 0};
+  if (c[0] == '<' && c[1] == 0) return {2, false, 0};
   return {};
 }
 

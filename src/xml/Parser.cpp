@@ -171,7 +171,6 @@ std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view
     std::u16string detail(name.begin(), name.end());  // ASCII, as EncodingFromName found it
     return Locate(Failure{ErrorCode::UnsupportedEncoding, size_t(name.data() - body.data()), detail}, body);
   }
-  source.reserve(body.size() + body.size() / 2);
   const size_t bad = transcoder->AppendUtf8(body, source);
   if (bad == std::string::npos) return std::nullopt;
   // The line of the fault as decoded, with the bad bytes shown as U+FFFD. A line break is
