@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "xml/ByteRuns.h"
+#include "xml/FlatIndex.h"
 #include "xml/InternalSubset.h"
 
 namespace xml::detail {
@@ -310,18 +311,20 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, bool empty) {
   const size_t specified = attributes_.size();
   if (!this->dtd.attributes.empty()) AddDefaults(qname.name, specified);
   bool prefixed = false;
-  for (Attribute& a : attributes_) {
+  twiceDeclared_ = std::string::npos;
+  for (size_t i = 0; i < attributes_.size(); ++i) {
+    Attribute& a = attributes_[i];
     const View n = a.name.name;
     if (n[0] == Unit('x') && n.size() >= 5 && Match(n.data(), "xmlns")) {
       if (n.size() == 5) {
         a.declaration = true;
-        DeclareNamespace(a, View());
+        DeclareNamespace(i, View(), mark);
         continue;
       }
       if (n[5] == Unit(':')) {
         QualifiedNameColon(a.name);
         a.declaration = true;
-        DeclareNamespace(a, n.substr(6));
+        DeclareNamespace(i, n.substr(6), mark);
         continue;
       }
     }
@@ -329,17 +332,18 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, bool empty) {
   }
   if (specified > 1) CheckUniqueNames();
 
-  typename Namespaces<Unit>::Name ns;
+  typename Namespaces<Unit>::Value bound;
   const uint32_t colon = QualifiedNameColon(qname);
   if (colon == kNoColon) {
-    ns = namespaces_.Default();
+    bound = namespaces_.Default();
   } else {
     const View prefix = qname.name.substr(0, colon);
     if (IsAscii(prefix, "xmlns")) Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(qname.name));
-    ns = namespaces_.Lookup(prefix);
-    if (ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
+    bound = namespaces_.Lookup(prefix);
+    if (bound == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
   }
   if (prefixed) ResolveAttributes();
+  const typename Namespaces<Unit>::Name ns = namespaces_.Interned(bound);
 
   const ElementName* record;
   if (frames_.empty()) {
@@ -399,19 +403,42 @@ void DocumentParser<Unit>::CheckUniqueNames() {
           Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[i].name.name));
     return;
   }
-  std::unordered_set<View, KeyedHash> seen;
-  for (const Attribute& a : attributes_)
-    if (!seen.insert(a.name.name).second) Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(a.name.name));
+  // The declarations that bound a prefix were checked as they bound it (twiceDeclared_); the
+  // others by hashing. The first attribute that repeats an earlier one is the one reported.
+  size_t first = twiceDeclared_;
+  FlatIndex seen;
+  for (uint32_t i = 0; i < n && i < first; ++i) {
+    if (attributes_[i].bound) continue;
+    const View name = attributes_[i].name.name;
+    const auto same = [&](uint32_t j) { return attributes_[j].name.name == name; };
+    if (seen.FindOrAdd(KeyedHash()(name), i, same) != FlatIndex::kNone) first = i;
+  }
+  if (first != std::string::npos) Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[first].name.name));
 }
 
 template <class Unit>
-void DocumentParser<Unit>::DeclareNamespace(Attribute& a, View prefix) {
+void DocumentParser<Unit>::DeclareNamespace(size_t index, View prefix, size_t mark) {
+  Attribute& a = attributes_[index];
+  const auto declare = [&](typename Namespaces<Unit>::Value value) {
+    a.bound = true;
+    if (!namespaces_.Declare(prefix, value, mark) && twiceDeclared_ == std::string::npos) twiceDeclared_ = index;
+  };
   AttributeDefault<Unit>* d = a.declared;
   if (d == nullptr) {
-    value_.clear();
-    this->BuildAttributeValue(a.valueBegin, a.valueEnd, a.cdata, value_);
-    const NamespaceDeclaration n = CheckNamespace(a.name.name, prefix, value_);
-    if (n.binds) namespaces_.Declare(prefix, n.name);
+    // A literal without references and without white space other than spaces (in a CDATA
+    // value) is its own normalized value.
+    View value(a.valueBegin, size_t(a.valueEnd - a.valueBegin));
+    bool plain = true;
+    for (const Unit u : value)
+      if (u == Unit('&') || u == Unit('\t') || u == Unit('\n') || u == Unit('\r') || (u == Unit(' ') && !a.cdata))
+        plain = false;
+    if (!plain) {
+      value_.clear();
+      this->BuildAttributeValue(a.valueBegin, a.valueEnd, a.cdata, value_);
+      value = value_;
+    }
+    const NamespaceDeclaration n = CheckNamespace(a.name.name, prefix, value);
+    if (n.binds) declare(n.value);
     return;
   }
   // A default declares the same for every element that receives it: its value, however long,
@@ -420,25 +447,29 @@ void DocumentParser<Unit>::DeclareNamespace(Attribute& a, View prefix) {
     this->Charge(d->value.size(), tagStart_);
     const NamespaceDeclaration n = CheckNamespace(a.name.name, prefix, d->value);
     d->namespaceBinds = n.binds;
-    d->namespaceName = n.name;
+    d->namespaceValue = n.value;
     d->namespaceKnown = true;
   }
-  if (d->namespaceBinds) namespaces_.Declare(prefix, d->namespaceName);
+  if (d->namespaceBinds) declare(static_cast<typename Namespaces<Unit>::Value>(d->namespaceValue));
 }
 
 template <class Unit>
 typename DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckNamespace(View name, View prefix,
                                                                                        View value) {
-  const std::u16string uri = S::ToUtf16(value);
+  // The two reserved names are ASCII, so they compare unit by unit in either form.
+  const auto is = [&](std::u16string_view reserved) {
+    return value.size() == reserved.size() && std::equal(value.begin(), value.end(), reserved.begin(),
+                                                         [](Unit u, char16_t r) { return unsigned(u) == r; });
+  };
   const auto fail = [&] { Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(name)); };
   if (IsAscii(prefix, "xmlns")) fail();
   if (IsAscii(prefix, "xml")) {
-    if (uri != kXmlNamespace) fail();
+    if (!is(kXmlNamespace)) fail();
     return NamespaceDeclaration{false, nullptr};
   }
-  if (uri == kXmlNamespace || uri == kXmlnsNamespace) fail();
-  if (!prefix.empty() && uri.empty()) Fail(ErrorCode::EmptyPrefixBinding, tagStart_, S::ToUtf16(name));
-  return NamespaceDeclaration{true, namespaces_.Intern(uri)};
+  if (is(kXmlNamespace) || is(kXmlnsNamespace)) fail();
+  if (!prefix.empty() && value.empty()) Fail(ErrorCode::EmptyPrefixBinding, tagStart_, S::ToUtf16(name));
+  return NamespaceDeclaration{true, namespaces_.Make(value)};
 }
 
 template <class Unit>
@@ -449,7 +480,7 @@ void DocumentParser<Unit>::ResolveAttributes() {
     const uint32_t colon = QualifiedNameColon(a.name);
     if (colon == kNoColon) continue;
     const View prefix = a.name.name.substr(0, colon);
-    const typename Namespaces<Unit>::Name ns = namespaces_.Lookup(prefix);
+    const typename Namespaces<Unit>::Value ns = namespaces_.Lookup(prefix);
     if (ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
     expanded_.push_back(Expanded{ns, a.name.name.substr(colon + 1), &a});
   }
@@ -459,19 +490,19 @@ void DocumentParser<Unit>::ResolveAttributes() {
   if (count <= kPairwiseLimit) {
     for (size_t i = 1; i < count; ++i)
       for (size_t j = 0; j < i; ++j)
-        if (expanded_[j].ns == expanded_[i].ns && expanded_[j].local == expanded_[i].local)
+        if (expanded_[j].local == expanded_[i].local && expanded_[j].ns->SameName(*expanded_[i].ns))
           Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(expanded_[i].attribute->name.name));
     return;
   }
-  // Namespace names are interned, so their addresses stand for them.
-  using Pair = std::pair<typename Namespaces<Unit>::Name, View>;
-  struct PairHash {
-    size_t operator()(const Pair& e) const { return KeyedHash()(e.second) ^ reinterpret_cast<uintptr_t>(e.first); }
-  };
-  std::unordered_set<Pair, PairHash> seen;
-  for (const Expanded& e : expanded_)
-    if (!seen.emplace(e.ns, e.local).second)
+  // Namespace names compare by their hash first.
+  FlatIndex seen;
+  for (uint32_t i = 0; i < count; ++i) {
+    const Expanded& e = expanded_[i];
+    const auto same = [&](uint32_t j) { return expanded_[j].local == e.local && expanded_[j].ns->SameName(*e.ns); };
+    const uint64_t h = KeyedHash()(e.local) ^ (e.ns->hash * hashing::kOdd);
+    if (seen.FindOrAdd(h, i, same) != FlatIndex::kNone)
       Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(e.attribute->name.name));
+  }
 }
 
 template <class Unit>

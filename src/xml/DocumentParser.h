@@ -60,10 +60,11 @@ class DocumentParser : public Scanner<Unit> {
     AttributeDefault<Unit>* declared;  // the default; null for an attribute written in the tag
     bool cdata;
     bool declaration;         // xmlns or xmlns:prefix
+    bool bound = false;       // a declaration whose binding found whether it is declared twice
   };
   // A prefixed attribute's namespace name and local name, for the check of expanded names.
   struct Expanded {
-    typename Namespaces<Unit>::Name ns;
+    typename Namespaces<Unit>::Value ns;
     View local;
     const Attribute* attribute;
   };
@@ -79,10 +80,12 @@ class DocumentParser : public Scanner<Unit> {
   void OpenElement(const Name& qname, bool empty);
   void AddDefaults(View qname, size_t specified);
   void CheckUniqueNames();
-  void DeclareNamespace(Attribute& a, View prefix);
+  // Binds the prefix that attribute `index` declares; a prefix declared twice by the element
+  // (since mark) is remembered for CheckUniqueNames.
+  void DeclareNamespace(size_t index, View prefix, size_t mark);
   struct NamespaceDeclaration {
     bool binds;  // false for xmlns:xml, which may only restate its name
-    typename Namespaces<Unit>::Name name;
+    typename Namespaces<Unit>::Value value;
   };
   // What the namespace attribute `name`, declaring prefix (empty: the default namespace) with
   // the normalized value, declares; fails on misuse of the reserved prefixes and names.
@@ -119,6 +122,9 @@ class DocumentParser : public Scanner<Unit> {
   InlineStack<Frame, 8> frames_;
   InlineStack<Attribute, 8> attributes_;
   std::vector<Expanded> expanded_;
+  // The first attribute of the open start tag that declares a prefix declared before it in the
+  // same tag; npos for none.
+  size_t twiceDeclared_ = std::string::npos;
   DomBuilder::LinkSlot tail_;
   const Unit* tagStart_ = nullptr;
   // The text being gathered: a view of the source while it needs no change, then a run in the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "xml/ByteRuns.h"
+#include "xml/InlineStack.h"
 
 namespace xml::detail {
 
@@ -338,7 +339,8 @@ void Scanner<Unit>::BuildAttributeValue(const Unit* b, const Unit* e, bool cdata
   };
   const size_t start = out.size();
   const bool normalizeLines = entity == nullptr;
-  std::vector<Frame> frames{{b, e, nullptr}};
+  InlineStack<Frame, 4> frames;
+  frames.push_back(Frame{b, e, nullptr});
   anchor_ = b;
   while (!frames.empty()) {
     Frame& f = frames.back();

@@ -140,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"DtdDefaultBindingTheXmlnsName", "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA 'http://www.w3.org/2000/xmlns/'>]><a/>", ErrorCode::ReservedPrefix},
         VerdictCase{"DtdDefaultRestatingTheXmlPrefix", "<!DOCTYPE a [<!ATTLIST b xmlns:xml CDATA 'http://www.w3.org/XML/1998/namespace'>]><a><b/><b xml:lang='en'/></a>", std::nullopt},
         VerdictCase{"SameNamespaceTwoPrefixesAmongMany", "<a xmlns:p='urn:u' xmlns:q='urn:u' p:a0='' p:a1='' p:a2='' p:a3='' p:a4='' p:a5='' p:a6='' p:a7='' p:a8='' p:a9='' p:b0='' p:b1='' p:b2='' p:b3='' p:b4='' p:b5='' p:b6='' q:a7=''/>", ErrorCode::DuplicateExpandedAttribute},
+        // Past the pairwise limit, declarations are found twice as they bind, the others by hashing.
+        VerdictCase{"PrefixDeclaredTwiceAmongMany", "<a xmlns:p='urn:u' a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' b4='' b5='' xmlns:p='urn:u'/>", ErrorCode::DuplicateAttribute},
+        VerdictCase{"DefaultDeclaredTwiceAmongMany", "<a xmlns='urn:u' a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' b4='' b5='' xmlns='urn:v'/>", ErrorCode::DuplicateAttribute},
+        VerdictCase{"XmlPrefixDeclaredTwiceAmongMany", "<a xmlns:xml='http://www.w3.org/XML/1998/namespace' a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' b4='' b5='' xmlns:xml='http://www.w3.org/XML/1998/namespace'/>", ErrorCode::DuplicateAttribute},
+        VerdictCase{"PrefixOfTheParentDeclaredAgainAmongMany", "<a xmlns:p='urn:u'><b xmlns:p='urn:v' a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' b4='' b5=''/><c xmlns:p='urn:w'/></a>", std::nullopt},
         VerdictCase{"ManyPrefixedAttributesInTwoNamespaces", "<a xmlns:p='urn:u' xmlns:q='urn:v' p:a0='' p:a1='' p:a2='' p:a3='' p:a4='' p:a5='' p:a6='' p:a7='' p:a8='' p:a9='' p:b0='' p:b1='' p:b2='' p:b3='' p:b4='' p:b5='' p:b6='' q:a7=''/>", std::nullopt},
         VerdictCase{"DtdDefaultWithUndeclaredPrefix", "<!DOCTYPE a [<!ATTLIST a q:b CDATA 'v'>]><a/>", ErrorCode::UndeclaredPrefix}),
     PrintCase);
