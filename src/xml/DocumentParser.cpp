@@ -407,6 +407,7 @@ void DocumentParser<Unit>::CheckUniqueNames() {
   // others by hashing. The first attribute that repeats an earlier one is the one reported.
   size_t first = twiceDeclared_;
   FlatIndex seen;
+  seen.Reserve(n);
   for (uint32_t i = 0; i < n && i < first; ++i) {
     if (attributes_[i].bound) continue;
     const View name = attributes_[i].name.name;
@@ -496,6 +497,7 @@ void DocumentParser<Unit>::ResolveAttributes() {
   }
   // Namespace names compare by their hash first.
   FlatIndex seen;
+  seen.Reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const Expanded& e = expanded_[i];
     const auto same = [&](uint32_t j) { return expanded_[j].local == e.local && expanded_[j].ns->SameName(*e.ns); };

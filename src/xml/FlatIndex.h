@@ -43,6 +43,13 @@ class FlatIndex {
     return kNone;
   }
 
+  // Room for count entries without growing.
+  void Reserve(size_t count) {
+    size_t capacity = 16;
+    while (capacity < 2 * count) capacity *= 2;
+    if (capacity > slots_.size()) Rehash(capacity);
+  }
+
   void Clear() {
     slots_.clear();
     count_ = 0;
@@ -54,8 +61,9 @@ class FlatIndex {
     uint32_t tag = 0;    // the low half of its hash
   };
 
-  void Grow() {
-    std::vector<Slot> bigger(slots_.empty() ? 16 : 2 * slots_.size());
+  void Grow() { Rehash(slots_.empty() ? 16 : 2 * slots_.size()); }
+  void Rehash(size_t capacity) {
+    std::vector<Slot> bigger(capacity);
     const size_t mask = bigger.size() - 1;
     for (const Slot& s : slots_) {
       if (s.index == 0) continue;
