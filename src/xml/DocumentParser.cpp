@@ -254,7 +254,21 @@ template <class Unit>
 void DocumentParser<Unit>::StartTag() {
   tagStart_ = this->p;
   const Unit* q = this->p + 1;
-  const Name qname = ScanQualifiedName(q);
+  // Mostly the name is the one that followed the previous sibling (or the parent) last time:
+  // then it needs no scanning of its own.
+  Name qname;
+  const ElementName* guess = nullptr;
+  if (!frames_.empty()) {
+    const Frame& parent = frames_.back();
+    guess = parent.lastChild != nullptr ? names_.Predicted(parent.lastChild, false) : names_.Predicted(parent.record, true);
+  }
+  size_t size;
+  if (guess != nullptr && names_.StandsAt(guess, q, this->end, &size, &qname.firstColon, &qname.lastColon)) {
+    qname.name = View(q, size);
+    q += size;
+  } else {
+    qname = ScanQualifiedName(q);
+  }
   attributes_.clear();
   bool empty;
   for (;;) {
@@ -285,16 +299,22 @@ void DocumentParser<Unit>::StartTag() {
     const Unit* vb = q + 1;
     const Unit* ve = this->ScanAttributeValue(vb, quote);
     q = ve + 1;
-    attributes_.push_back(Attribute{name, vb, ve, nullptr, true, false});
+    Attribute& a = attributes_.Push();
+    a.name = name;
+    a.valueBegin = vb;
+    a.valueEnd = ve;
+    a.declared = nullptr;
+    a.cdata = true;
+    a.declaration = false;
+    a.bound = false;
   }
   this->p = q;
   OpenElement(qname, empty);
 }
 
 template <class Unit>
-uint32_t DocumentParser<Unit>::QualifiedNameColon(const Name& n) const {
+uint32_t DocumentParser<Unit>::CheckedColon(const Name& n) const {
   const uint32_t colon = n.firstColon;
-  if (colon == kNoColon) return kNoColon;
   if (colon == 0 || colon + 1 == n.name.size() || n.lastColon != colon)
     Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(n.name));
   const Unit* local = n.name.data() + colon + 1;
@@ -364,7 +384,12 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, bool empty) {
     namespaces_.Restore(mark);
     return;
   }
-  frames_.push_back(Frame{qname.name, tail_, mark, record, nullptr});
+  Frame& f = frames_.Push();
+  f.name = qname.name;
+  f.afterTail = tail_;
+  f.bindings = mark;
+  f.record = record;
+  f.lastChild = nullptr;
   tail_ = DomBuilder::ChildSlot(element);
 }
 
@@ -547,13 +572,15 @@ void DocumentParser<Unit>::Reference() {
     AppendChar(c);
     return;
   }
-  const Unit* ne = this->ScanReferenceName(start);
-  const View name(start + 1, size_t(ne - start - 1));
-  this->p = ne + 1;
-  if (const char32_t c = PredefinedEntity(name)) {
+  const Unit* q = start;
+  if (const char32_t c = PredefinedAt(q)) {
+    this->p = q;
     AppendChar(c);
     return;
   }
+  const Unit* ne = this->ScanReferenceName(start);
+  const View name(start + 1, size_t(ne - start - 1));
+  this->p = ne + 1;
   Entity<Unit>* e = this->dtd.FindGeneral(name);
   if (e == nullptr) {
     if (this->dtd.EntitiesMustBeDeclared()) Fail(ErrorCode::UndeclaredEntity, start, S::ToUtf16(name));
@@ -562,6 +589,32 @@ void DocumentParser<Unit>::Reference() {
   if (e->unparsed) Fail(ErrorCode::UnparsedEntityReference, start, S::ToUtf16(name));
   if (e->external) return;  // external entities are never read
   this->PushEntity(e, start, frames_.size());
+}
+
+template <class Unit>
+char32_t DocumentParser<Unit>::PredefinedAt(const Unit*& q) {
+  // q is at '&'; every buffer ends with a zero unit, so a mismatch stops the reading in time.
+  char32_t c = 0;
+  size_t length = 0;
+  switch (At(q + 1)) {
+    case 'a':
+      if (Match(q + 2, "mp;")) c = '&', length = 5;
+      else if (Match(q + 2, "pos;")) c = '\'', length = 6;
+      break;
+    case 'l':
+      if (Match(q + 2, "t;")) c = '<', length = 4;
+      break;
+    case 'g':
+      if (Match(q + 2, "t;")) c = '>', length = 4;
+      break;
+    case 'q':
+      if (Match(q + 2, "uot;")) c = '"', length = 6;
+      break;
+    default:
+      break;
+  }
+  q += length;
+  return c;
 }
 
 template <class Unit>

@@ -93,7 +93,13 @@ class DocumentParser : public Scanner<Unit> {
   void ResolveAttributes();
   // The offset of the qualified name's colon (kNoColon for none); fails when the name is no
   // qualified name.
-  uint32_t QualifiedNameColon(const Name& name) const;
+  uint32_t QualifiedNameColon(const Name& name) const {
+    return name.firstColon == kNoColon ? kNoColon : CheckedColon(name);
+  }
+  uint32_t CheckedColon(const Name& name) const;
+  // The character of a predefined entity reference ("&amp;" and the four others) at q, which
+  // moves past it; 0, q unchanged, for any other reference.
+  static char32_t PredefinedAt(const Unit*& q);
   void EndTag();
   // True when the unit at q cannot continue a name.
   static bool NameEndsAt(const Unit* q) { return At(q) < 0x80 && !(kAscii.v[At(q)] & kClassName); }

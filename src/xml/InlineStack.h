@@ -34,6 +34,12 @@ class InlineStack {
     if (size_ == capacity_) Grow();
     data_[size_++] = item;
   }
+  // A new item at the top, to be filled field by field where it lies (no copy of a whole item
+  // through a temporary).
+  T& Push() {
+    if (size_ == capacity_) Grow();
+    return data_[size_++];
+  }
 
  private:
   void Grow() {

@@ -75,6 +75,27 @@ class NameTable {
     return record;
   }
 
+  static constexpr uint32_t kNoColon = UINT32_MAX;
+
+  // The name that followed `previous` last time (as next sibling, or as first child when child
+  // is set); null for none.
+  static const ElementName* Predicted(const ElementName* previous, bool child) {
+    return child ? KeyOf(previous)->child : KeyOf(previous)->next;
+  }
+  // Whether record's name, as written, stands at q and ends there (q before end, a zero unit);
+  // then gives its length and the offsets of its first and last colon.
+  static bool StandsAt(const ElementName* record, const Unit* q, const Unit* end, size_t* size, uint32_t* firstColon,
+                       uint32_t* lastColon) {
+    const Key* k = KeyOf(record);
+    if (size_t(end - q) <= k->size || !SameBytes(k->units, q, k->size * sizeof(Unit))) return false;
+    const unsigned c = static_cast<unsigned>(q[k->size]);
+    if (c >= 0x80 || (kAscii.v[c] & kClassName)) return false;
+    *size = k->size;
+    *firstColon = k->firstColon;
+    *lastColon = k->lastColon;
+    return true;
+  }
+
   // Slots examined so far, by lookups and by rebuilding the table: the table's work.
   size_t Probes() const { return probes_; }
   bool Keyed() const { return keyed_; }
@@ -145,6 +166,8 @@ class NameTable {
     size_t size;
     const ElementName* next;
     const ElementName* child;
+    uint32_t firstColon;  // offsets of the name's first and last colon; kNoColon for none
+    uint32_t lastColon;
   };
   static constexpr size_t kKeyBytes = (sizeof(Key) + alignof(NamespacedName) - 1) / alignof(NamespacedName) *
                                       alignof(NamespacedName);
@@ -159,7 +182,12 @@ class NameTable {
     const size_t units = qname.size() * sizeof(char16_t);
     constexpr size_t head = kKeyBytes + offsetof(NamespacedName, name) + sizeof(ElementName);
     auto* block = static_cast<std::byte*>(arena.Allocate(head + units, alignof(NamespacedName)));
-    ::new (block) Key{qname.data(), qname.size(), nullptr, nullptr};
+    Key* key = ::new (block) Key{qname.data(), qname.size(), nullptr, nullptr, kNoColon, kNoColon};
+    for (size_t i = 0; i < qname.size(); ++i) {
+      if (qname[i] != Unit(':')) continue;
+      if (key->firstColon == kNoColon) key->firstColon = uint32_t(i);
+      key->lastColon = uint32_t(i);
+    }
     auto* full = ::new (block + kKeyBytes) NamespacedName{ns, {0}};
     ElementName* record = &full->name;
     auto* wide = reinterpret_cast<char16_t*>(record + 1);

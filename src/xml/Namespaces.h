@@ -81,7 +81,11 @@ class Namespaces {
   // The interned UTF-16 name of a bound value (null for none): equal names give the same.
   Name Interned(Value v) {
     if (v == nullptr) return nullptr;
-    if (v->interned != nullptr) return v->interned;
+    return v->interned != nullptr ? v->interned : Intern(v);
+  }
+
+ private:
+  Name Intern(Value v) {
     std::u16string_view wide;
     if constexpr (sizeof(Unit) == 2) {
       wide = v->units;
@@ -104,6 +108,7 @@ class Namespaces {
     return name;
   }
 
+ public:
   size_t Mark() const { return bindings_.size(); }
   // Binds prefix (empty: the default namespace) to value (null: no namespace) until Restore.
   // False, binding nothing, when the prefix was declared again since mark: the same element
