@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xml::detail {
 
 // Skips bytes from 0x20 to 0x7F that are none of the stops, while eight bytes remain before
@@ -29,6 +33,41 @@ inline const char* SkipPlainBytes(const char* p, const char* end) {
     }
   }
   return p;
+}
+
+// Skips UTF-16 units from 0x20 to 0x7F that are none of the stops, eight at a time with SSE2
+// (every x86-64 has it) while eight remain before end; gives the first unit not skipped (or
+// where it stopped looking).
+template <char... Stops>
+inline const char16_t* SkipPlainUnits(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i kept = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x80)));
+    ((kept = _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(Stops))), kept)), ...);
+    const unsigned stopped = ~unsigned(_mm_movemask_epi8(kept)) & 0xFFFFu;
+    if (stopped != 0) return p + (std::countr_zero(stopped) >> 1);
+    p += 8;
+  }
+#endif
+  return p;
+}
+
+// The first carriage return in [p, end), or end: eight UTF-16 units at a time with SSE2.
+inline const char16_t* FindCarriageReturn(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 8; p += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r'))));
+    if (hits != 0) return p + (std::countr_zero(hits) >> 1);
+  }
+#endif
+  while (p < end && *p != u'\r') ++p;
+  return p;
+}
+inline const char* FindCarriageReturn(const char* p, const char* end) {
+  const void* cr = std::memchr(p, '\r', size_t(end - p));
+  return cr != nullptr ? static_cast<const char*>(cr) : end;
 }
 
 // Skips spaces (0x20) eight bytes at a time while eight remain before end, as indentation

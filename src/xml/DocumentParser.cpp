@@ -144,6 +144,7 @@ void DocumentParser<Unit>::Content() {
       }
       for (;;) {
         if constexpr (sizeof(Unit) == 1) q = SkipPlainBytes<'<', '&', ']'>(q, this->end);
+        else q = SkipPlainUnits<'<', '&', ']'>(q, this->end);
         c = At(q);
         if (ClassOf(c) & kClassText) {
           ++q;
@@ -627,8 +628,7 @@ void DocumentParser<Unit>::EndEntity() {
 template <class Unit>
 Unit* DocumentParser<Unit>::CopyNormalized(Unit* out, const Unit* b, const Unit* e) {
   for (const Unit* q = b; q < e;) {
-    const Unit* cr = std::char_traits<Unit>::find(q, size_t(e - q), Unit('\r'));
-    if (cr == nullptr) cr = e;
+    const Unit* cr = FindCarriageReturn(q, e);
     std::memcpy(out, q, size_t(cr - q) * sizeof(Unit));
     out += cr - q;
     if (cr == e) break;

@@ -137,6 +137,10 @@ typename Scanner<Unit>::Span Scanner<Unit>::ScanData(const Unit*& q, std::string
       if (first == '-') q = SkipPlainBytes<'-'>(q, end);
       else if (first == '?') q = SkipPlainBytes<'?'>(q, end);
       else q = SkipPlainBytes<']'>(q, end);
+    } else {
+      if (first == '-') q = SkipPlainUnits<'-'>(q, end);
+      else if (first == '?') q = SkipPlainUnits<'?'>(q, end);
+      else q = SkipPlainUnits<']'>(q, end);
     }
     const unsigned c = At(q);
     if (c == first && Match(q, terminator)) {

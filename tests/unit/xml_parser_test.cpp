@@ -377,25 +377,56 @@ INSTANTIATE_TEST_SUITE_P(
                      u"<a>" + std::u16string(xml::ParseError::kSourceTextLimit - 3, u'x')}),
     PrintPosition);
 
-// Comments, CDATA sections and processing instructions are scanned eight bytes at a time:
-// their end, a character they may not hold and a non-ASCII one are found at every offset.
+// A document in UTF-8, or in UTF-16 with its mark: U+D800 stands for a unit that makes no
+// character (the byte 0xFF in UTF-8, a lone surrogate in UTF-16).
+std::string InForm(const std::u32string& text, bool utf16) {
+  std::string out = utf16 ? "\xFF\xFE" : "";
+  for (const char32_t c : text) {
+    if (utf16) {
+      out.push_back(char(c & 0xFF));
+      out.push_back(char(c >> 8));
+    } else if (c == 0xD800) {
+      out.push_back('\xFF');
+    } else if (c < 0x80) {
+      out.push_back(char(c));
+    } else {
+      out.push_back(char(0xC0 | (c >> 6)));
+      out.push_back(char(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// Texts, comments, CDATA sections and processing instructions are scanned many units at a
+// time in either form: their ends, references, carriage returns, a character they may not
+// hold and a non-ASCII one are found at every offset.
 TEST(XmlParser, MarkupDataFoundAtEveryOffset) {
-  for (size_t at = 0; at < 20; ++at) {
-    const std::string before(at, 'x'), after(20 - at, 'y');
-    SCOPED_TRACE(at);
-    const auto value = [](const xml::ParseResult& r) {
-      return r.document ? xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value() : u"?";
-    };
-    EXPECT_EQ(value(xml::Parse("<a><!--" + before + "-->" + after + "</a>")).size(), at);
-    EXPECT_EQ(value(xml::Parse("<a><![CDATA[" + before + "]]></a>")).size(), at);
-    EXPECT_EQ(xml::Parse("<a><!--" + before + "--" + after + "--></a>").error->code, ErrorCode::DoubleHyphenInComment);
-    EXPECT_EQ(xml::Parse("<a><!--" + before + "\x01" + after + "--></a>").error->code, ErrorCode::InvalidChar);
-    EXPECT_EQ(xml::Parse("<a><![CDATA[" + before + "\xFF" + after + "]]></a>").error->code, ErrorCode::InvalidBytes);
-    EXPECT_EQ(value(xml::Parse("<a><!--" + before + "\xC3\xA9" + after + "--></a>")),
-              std::u16string(at, u'x') + u"\u00E9" + std::u16string(20 - at, u'y'));
-    const xml::ParseResult pi = xml::Parse("<a><?t " + before + "?>" + after + "</a>");
-    ASSERT_NE(pi.document, nullptr);
-    EXPECT_EQ(xml::AsProcessingInstruction(pi.document->DocumentElement()->FirstChild())->Data().size(), at);
+  for (const bool utf16 : {false, true}) {
+    for (size_t at = 0; at < 20; ++at) {
+      const std::u32string before(at, U'x'), after(20 - at, U'y');
+      SCOPED_TRACE(std::to_string(at) + (utf16 ? " in UTF-16" : " in UTF-8"));
+      const auto parse = [utf16](const std::u32string& doc) { return xml::Parse(InForm(doc, utf16)); };
+      const auto value = [&](const std::u32string& doc) {
+        const xml::ParseResult r = parse(doc);
+        return r.document ? xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value() : u"?";
+      };
+      const std::u16string x(at, u'x'), y(20 - at, u'y');
+      EXPECT_EQ(value(U"<a><!--" + before + U"-->" + after + U"</a>").size(), at);
+      EXPECT_EQ(value(U"<a><![CDATA[" + before + U"]]></a>").size(), at);
+      EXPECT_EQ(value(U"<a><!--" + before + U"\r\n" + after + U"--></a>"), x + u"\n" + y);
+      EXPECT_EQ(value(U"<a>" + before + U"&amp;" + after + U"</a>"), x + u"&" + y);
+      EXPECT_EQ(value(U"<a>" + before + U"\r\n" + after + U"\r</a>"), x + u"\n" + y + u"\n");
+      EXPECT_EQ(value(U"<a>" + before + U"\u00E9" + after + U"</a>"), x + u"\u00E9" + y);
+      EXPECT_EQ(parse(U"<a>" + before + U"]]>" + after + U"</a>").error->code, ErrorCode::CDataEndInText);
+      EXPECT_EQ(parse(U"<a>" + before + U"\x01" + after + U"</a>").error->code, ErrorCode::InvalidChar);
+      EXPECT_EQ(parse(U"<a><!--" + before + U"--" + after + U"--></a>").error->code, ErrorCode::DoubleHyphenInComment);
+      EXPECT_EQ(parse(U"<a><!--" + before + U"\x01" + after + U"--></a>").error->code, ErrorCode::InvalidChar);
+      EXPECT_EQ(parse(U"<a><![CDATA[" + before + U"\xD800" + after + U"]]></a>").error->code, ErrorCode::InvalidBytes);
+      EXPECT_EQ(value(U"<a><!--" + before + U"\u00E9" + after + U"--></a>"), x + u"\u00E9" + y);
+      const xml::ParseResult pi = parse(U"<a><?t " + before + U"?>" + after + U"</a>");
+      ASSERT_NE(pi.document, nullptr);
+      EXPECT_EQ(xml::AsProcessingInstruction(pi.document->DocumentElement()->FirstChild())->Data().size(), at);
+    }
   }
 }
 
