@@ -368,11 +368,12 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, bool empty) {
 
   const ElementName* record;
   if (frames_.empty()) {
-    record = names_.Find(qname.name, ns, this->arena);
+    record = names_.Find(qname.name, ns, this->arena, qname.firstColon, qname.lastColon);
   } else {
     Frame& parent = frames_.back();
-    record = parent.lastChild != nullptr ? names_.FindAfter(parent.lastChild, false, qname.name, ns, this->arena)
-                                         : names_.FindAfter(parent.record, true, qname.name, ns, this->arena);
+    const bool first = parent.lastChild == nullptr;
+    record = names_.FindAfter(first ? parent.record : parent.lastChild, first, qname.name, ns, this->arena,
+                              qname.firstColon, qname.lastColon);
     parent.lastChild = record;
   }
   Element* element = DomBuilder::NewElement(this->arena, record);

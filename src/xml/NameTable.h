@@ -31,7 +31,10 @@ class NameTable {
 
   // The record for qname (as written, a checked qualified name, its units staying valid) in
   // the namespace ns (null for none; compared by address, so it must be interned).
-  const ElementName* Find(View qname, const std::u16string_view* ns, Arena& arena) {
+  // firstColon and lastColon: the offsets of its first and last colon, as the caller found them
+  // (kNoColon for none), which the table keeps with the name.
+  const ElementName* Find(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon = kNoColon,
+                          uint32_t lastColon = kNoColon) {
     uint64_t h = Hash(qname, ns);
     const size_t mask = capacity_ - 1;
     const size_t home = h & mask;
@@ -45,7 +48,7 @@ class NameTable {
         return slot.record;
       }
     }
-    const ElementName* record = Make(qname, ns, arena);
+    const ElementName* record = Make(qname, ns, arena, firstColon, lastColon);
     const bool rekeyed = Walked(home, i);
     const bool grow = ++count_ * 2 > capacity_;
     if (grow) Grow();
@@ -62,7 +65,7 @@ class NameTable {
   // that followed `previous` in the same way last time is tried first, which in a document of
   // repeated records spares the hash: the table remembers it per name, out of the DOM's sight.
   const ElementName* FindAfter(const ElementName* previous, bool child, View qname, const std::u16string_view* ns,
-                               Arena& arena) {
+                               Arena& arena, uint32_t firstColon, uint32_t lastColon) {
     const ElementName** guess = previous == nullptr ? nullptr : child ? &KeyOf(previous)->child : &KeyOf(previous)->next;
     if (guess != nullptr && *guess != nullptr) {
       const Key* k = KeyOf(*guess);
@@ -70,7 +73,7 @@ class NameTable {
           SameBytes(k->units, qname.data(), qname.size() * sizeof(Unit)))
         return *guess;
     }
-    const ElementName* record = Find(qname, ns, arena);
+    const ElementName* record = Find(qname, ns, arena, firstColon, lastColon);
     if (guess != nullptr) *guess = record;
     return record;
   }
@@ -176,18 +179,14 @@ class NameTable {
     return reinterpret_cast<Key*>(const_cast<std::byte*>(full) - kKeyBytes);
   }
 
-  static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena) {
+  static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon,
+                                 uint32_t lastColon) {
     // The key, the record, then the name's units: UTF-16 never needs more units than UTF-8 has
     // bytes. Every record has a namespace field; only the flag says whether it counts.
     const size_t units = qname.size() * sizeof(char16_t);
     constexpr size_t head = kKeyBytes + offsetof(NamespacedName, name) + sizeof(ElementName);
     auto* block = static_cast<std::byte*>(arena.Allocate(head + units, alignof(NamespacedName)));
-    Key* key = ::new (block) Key{qname.data(), qname.size(), nullptr, nullptr, kNoColon, kNoColon};
-    for (size_t i = 0; i < qname.size(); ++i) {
-      if (qname[i] != Unit(':')) continue;
-      if (key->firstColon == kNoColon) key->firstColon = uint32_t(i);
-      key->lastColon = uint32_t(i);
-    }
+    ::new (block) Key{qname.data(), qname.size(), nullptr, nullptr, firstColon, lastColon};
     auto* full = ::new (block + kKeyBytes) NamespacedName{ns, {0}};
     ElementName* record = &full->name;
     auto* wide = reinterpret_cast<char16_t*>(record + 1);

@@ -44,13 +44,7 @@ class Namespaces {
   using Name = const std::u16string_view*;  // an interned namespace name; null for none
   using Value = const NamespaceValue<Unit>*;  // a bound namespace name; null for none
 
-  explicit Namespaces(Arena& arena) : arena_(arena) {
-    static constexpr char kXmlAscii[] = "http://www.w3.org/XML/1998/namespace";
-    Unit* units = static_cast<Unit*>(arena_.Allocate(sizeof kXmlAscii * sizeof(Unit), alignof(Unit)));
-    for (size_t i = 0; i < sizeof kXmlAscii; ++i) units[i] = Unit(kXmlAscii[i]);
-    const View xml(units, sizeof kXmlAscii - 1);
-    xml_ = NamespaceValue<Unit>{xml, KeyedHashUnits(xml.data(), xml.size()), &kXml};
-  }
+  explicit Namespaces(Arena& arena) : arena_(arena) {}
   Namespaces(const Namespaces&) = delete;
   Namespaces& operator=(const Namespaces&) = delete;
 
@@ -182,7 +176,13 @@ class Namespaces {
   uint32_t defaultLast_ = kNever;
   View lastPrefix_;  // empty when nothing is kept (a prefix never is)
   Value lastValue_ = nullptr;
-  NamespaceValue<Unit> xml_;  // the xml prefix's, bound everywhere
+  // The xml prefix's, bound everywhere. No declaration may bind its name to another prefix,
+  // so no other value ever names it, and its hash need not be a hash of it.
+  static constexpr std::basic_string_view<Unit> XmlUnits() {
+    if constexpr (sizeof(Unit) == 1) return "http://www.w3.org/XML/1998/namespace";
+    else return u"http://www.w3.org/XML/1998/namespace";
+  }
+  NamespaceValue<Unit> xml_{XmlUnits(), 0, &kXml};
   // The xml prefix's namespace; no other prefix may bind it, so it is never interned.
   static constexpr std::u16string_view kXml = kXmlNamespace;
 };
