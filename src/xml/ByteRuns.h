@@ -17,6 +17,18 @@ namespace xml::detail {
 // end; gives the first byte that is not skipped (or the last group's start).
 template <char... Stops>
 inline const char* SkipPlainBytes(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the bytes from 0x80 up are negative, so one signed comparison
+  // marks them with the controls.
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stop = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+    ((stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(Stops)))), ...);
+    const unsigned stopped = unsigned(_mm_movemask_epi8(stop));
+    if (stopped != 0) return p + std::countr_zero(stopped);
+    p += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     // A byte's high bit is set where it is 0x80 or above, below 0x20, or a stop. Each test
