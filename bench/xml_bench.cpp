@@ -1,24 +1,35 @@
-// Parsing speed and memory of the XML parser beside expat (namespaces on) and libxml2 (tree
-// and SAX2), on a small descriptor and on 1 MB and 20 MB descriptor-like documents with
-// comments, references, CDATA sections and mixed white space, in UTF-8 and UTF-16.
+// Parsing speed and memory of the XML parser beside expat (namespaces on), libxml2 (tree and
+// SAX2) and the two in-place DOM parsers of the system, rapidxml and pugixml (which skip
+// namespaces and several well-formedness checks), on a small descriptor and 1 MB and 20 MB
+// descriptor-like documents, UTF-8 and UTF-16; the parser on descriptors in Shift_JIS and
+// windows-1251 beside the same text in UTF-8; namespace-heavy and other crafted documents
+// beside ordinary ones of the same shape or size.
 //
-//   xml_bench                          the Google Benchmark run
+//   xml_bench [--filter=REGEX] [--rounds=N]
+//       paired rounds: in each round every parser of a group parses once (a small document a
+//       batch of times), in an order that turns round by round. Printed per parser: the
+//       fastest round, the median, and the median of the per-round ratios of its time per byte
+//       to the group's first entry's, with their quartiles (the spread shows the noise). The
+//       default groups are the ones of the parser's goals; --filter=. runs every group.
 //   xml_bench --once=PARSER:DOCUMENT   one parse (after a warm-up one), counted by callgrind
 //                                      under valgrind --tool=callgrind --collect-atstart=no;
 //                                      --loops=N repeats it (for perf stat)
-//   PARSER: quenlith, expat, libxml2-tree, libxml2-sax2; DOCUMENT: small, 1mb, 20mb with
-//   -utf8 or -utf16, e.g. --once=quenlith:20mb-utf8, or a code-page document of the block
-//   below, e.g. --once=quenlith:20mb-shift_jis.
-#include <benchmark/benchmark.h>
+//   PARSER: quenlith, expat, libxml2-tree, libxml2-sax2, rapidxml, pugixml; DOCUMENT: a name
+//   the groups use, e.g. --once=quenlith:20mb-utf8, --once=quenlith:small-shift_jis.
+//
+// The parser is timed as the program uses it: on a buffer of its own (the program reads the
+// file into one), which is made before the clock starts; rapidxml and pugixml likewise get a
+// copy to parse in place. Tearing the document down is timed with every parser.
 #include <expat.h>
 #include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/SAX2.h>
+#include <libxml/parserInternals.h>
+#include <malloc.h>
 #include <valgrind/callgrind.h>
 
-#include <malloc.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +37,9 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <pugixml.hpp>
+#include <rapidxml/rapidxml.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,7 +49,7 @@
 // Heap bytes in use and their peak while gCounting is set, for the memory figure of this
 // parser: every operator new (plain, array, aligned, nothrow) is counted at its usable size,
 // malloc's own per-chunk header is not, nor is the stack. The parser allocates only through
-// operator new; expat and libxml2 use malloc directly and are not measured.
+// operator new; the other parsers use malloc directly and are not measured.
 namespace {
 bool gCounting = false;
 size_t gInUse = 0, gPeak = 0;
@@ -143,8 +157,6 @@ std::string ToUtf16(const std::string& utf8) {
 // that the fast name hash puts in one run of slots, then the last one used 1,000,000 times,
 // 13 MB; ordinary-names has numbered names of the same length in the same shape. Each name
 // also serves --once, e.g. --once=quenlith:colliding-names.
-constexpr const char* kHostileDocuments[] = {"xmlns-default", "title-default", "colliding-names", "ordinary-names"};
-
 const std::string* HostileDocument(const std::string& name) {
   static std::map<std::string, std::string> docs;
   auto it = docs.find(name);
@@ -160,16 +172,6 @@ const std::string* HostileDocument(const std::string& name) {
   return &docs.emplace(name, std::move(doc)).first->second;
 }
 
-void Run(benchmark::State& state, const std::string& parser, const std::string& docName);
-
-void RegisterHostileBenchmarks() {
-  for (const char* docName : kHostileDocuments)
-    for (const char* parser : {"quenlith", "expat", "libxml2-sax2", "libxml2-tree"})
-      benchmark::RegisterBenchmark((std::string(docName) + "/" + parser).c_str(),
-                                   [parser, docName](benchmark::State& s) { Run(s, parser, docName); })
-          ->Unit(benchmark::kMillisecond)
-          ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-}
 // ---- End of the crafted documents ------------------------------------------------------
 // ---- Descriptors in a legacy code page, beside the same text in UTF-8 ----------------------
 // "20mb-shift_jis", "20mb-windows-1251" and "20mb-windows-1252" are about 20 MB in their code
@@ -261,19 +263,38 @@ std::optional<std::string> CodePageDocument(const std::string& name) {
   return std::nullopt;
 }
 
-template <class Runner>
-void RegisterCodePageBenchmarks(Runner run) {
-  for (const char* docName :
-       {"small-shift_jis", "small-shift_jis-as-utf8", "small-windows-1251", "small-windows-1251-as-utf8",
-        "20mb-shift_jis", "20mb-shift_jis-as-utf8", "20mb-windows-1251", "20mb-windows-1251-as-utf8",
-        "20mb-windows-1252", "20mb-windows-1252-as-utf8"})
-    for (const char* parser : {"quenlith", "libxml2-sax2"})
-      benchmark::RegisterBenchmark((std::string(docName) + "/" + parser).c_str(),
-                                   [run, parser, docName](benchmark::State& s) { run(s, parser, docName); })
-          ->Unit(std::string(docName).rfind("small", 0) == 0 ? benchmark::kNanosecond : benchmark::kMillisecond)
-          ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-}
 // ---- end of the legacy code-page block ------------------------------------------------------
+
+// ---- Namespace-heavy shapes beside an ordinary document of the same size -----------------
+// xmlns-flat: 1,000,000 declarations xmlns:pN="urn:N" on one element, each used by one
+// attribute pN:a. xmlns-nested: 1,000,000 nested elements each declaring one prefix. Their
+// "-ordinary" twins are the descriptor-like documents of the same size.
+std::string NamespaceDocument(bool flat, int count) {
+  std::string doc = "<r";
+  if (flat) {
+    for (int i = 1; i <= count; ++i) {
+      const std::string n = std::to_string(i);
+      doc += " xmlns:p" + n + "=\"urn:" + n + "\" p" + n + ":a=\"v\"";
+    }
+    return doc + "/>";
+  }
+  doc += ">";
+  for (int i = 1; i <= count; ++i) doc += "<e xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\">";
+  for (int i = 1; i <= count; ++i) doc += "</e>";
+  return doc + "</r>";
+}
+
+const std::string& Document(const std::string& name);
+
+std::optional<std::string> NamespaceShape(const std::string& name) {
+  for (const bool flat : {true, false}) {
+    const std::string shape = flat ? "xmlns-flat" : "xmlns-nested";
+    if (name == shape) return NamespaceDocument(flat, 1000000);
+    if (name == shape + "-ordinary") return LargeDescriptor(Document(shape).size());
+  }
+  return std::nullopt;
+}
+// ---- End of the namespace-heavy shapes -----------------------------------------------------
 
 const std::string& Document(const std::string& name) {
   if (const std::string* hostile = HostileDocument(name)) return *hostile;
@@ -281,6 +302,7 @@ const std::string& Document(const std::string& name) {
   auto it = docs.find(name);
   if (it != docs.end()) return it->second;
   if (auto legacy = CodePageDocument(name)) return docs.emplace(name, std::move(*legacy)).first->second;
+  if (auto shape = NamespaceShape(name)) return docs.emplace(name, std::move(*shape)).first->second;
   std::string base;
   if (name.rfind("small", 0) == 0) base = SmallDescriptor();
   else if (name.rfind("1mb", 0) == 0) base = LargeDescriptor(1 << 20);
@@ -289,9 +311,7 @@ const std::string& Document(const std::string& name) {
   return docs.emplace(name, std::move(base)).first->second;
 }
 
-// Parsers. Each returns whether the document was accepted.
-bool ParseQuenlith(std::string bytes) { return xml::Parse(std::move(bytes)).document != nullptr; }
-
+// ---- Parsers ----------------------------------------------------------------------------
 struct SaxCounts {
   size_t elements = 0, characters = 0;
 };
@@ -308,12 +328,13 @@ bool ParseExpat(const std::string& bytes) {
   XML_SetCharacterDataHandler(parser, ExpatText);
   const bool ok = XML_Parse(parser, bytes.data(), int(bytes.size()), XML_TRUE) == XML_STATUS_OK;
   XML_ParserFree(parser);
-  benchmark::DoNotOptimize(counts);
+  volatile size_t sink = counts.elements + counts.characters;
+  (void)sink;
   return ok;
 }
 
 bool ParseLibxml2Tree(const std::string& bytes) {
-  xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET);
+  xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
   const bool ok = doc != nullptr;
   xmlFreeDoc(doc);
   return ok;
@@ -335,60 +356,232 @@ bool ParseLibxml2Sax(const std::string& bytes) {
   handler.characters = SaxText;
   handler.ignorableWhitespace = SaxText;
   SaxCounts counts;
-  const bool ok = xmlSAXUserParseMemory(&handler, &counts, bytes.data(), int(bytes.size())) == 0;
-  benchmark::DoNotOptimize(counts);
+  xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(bytes.data(), int(bytes.size()));
+  if (ctxt == nullptr) return false;
+  xmlSAXHandlerPtr old = ctxt->sax;
+  ctxt->sax = &handler;
+  ctxt->userData = &counts;
+  xmlCtxtUseOptions(ctxt, XML_PARSE_HUGE);
+  xmlParseDocument(ctxt);
+  const bool ok = ctxt->wellFormed != 0;
+  ctxt->sax = old;
+  ctxt->userData = nullptr;
+  xmlFreeParserCtxt(ctxt);
+  volatile size_t sink = counts.elements + counts.characters;
+  (void)sink;
   return ok;
 }
 
-bool ParseWith(const std::string& parser, const std::string& bytes) {
-  if (parser == "quenlith") return ParseQuenlith(bytes);
-  if (parser == "expat") return ParseExpat(bytes);
-  if (parser == "libxml2-tree") return ParseLibxml2Tree(bytes);
-  if (parser == "libxml2-sax2") return ParseLibxml2Sax(bytes);
-  std::fprintf(stderr, "unknown parser %s\n", parser.c_str());
-  std::exit(2);
+// rapidxml and pugixml parse a buffer of their own in place, with their default options.
+// rapidxml reads UTF-16 as 16-bit units after the byte-order mark; pugixml converts UTF-16.
+bool ParseRapidxml(std::string& bytes) {
+  try {
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+      bytes.append(2, '\0');  // a zero unit after the text, in the room the buffer has
+      rapidxml::xml_document<char16_t> doc;
+      doc.parse<0>(reinterpret_cast<char16_t*>(bytes.data()) + 1);
+      return doc.first_node() != nullptr;
+    }
+    rapidxml::xml_document<char> doc;
+    doc.parse<0>(bytes.data());
+    return doc.first_node() != nullptr;
+  } catch (const rapidxml::parse_error&) {
+    return false;
+  }
 }
 
-void Run(benchmark::State& state, const std::string& parser, const std::string& docName) {
-  const std::string& doc = Document(docName);
-  const bool big = doc.size() > 100000;
-  for (auto _ : state) {
-    if (parser == "quenlith") {
-      // The parser takes its input by value; copying a large one is kept out of the time.
-      if (big) state.PauseTiming();
-      std::string copy = doc;
-      if (big) state.ResumeTiming();
-      if (!ParseQuenlith(std::move(copy))) state.SkipWithError("rejected");
-    } else if (!ParseWith(parser, doc)) {
-      state.SkipWithError("rejected");
+bool ParsePugixml(std::string& bytes) {
+  pugi::xml_document doc;
+  return doc.load_buffer_inplace(bytes.data(), bytes.size());
+}
+
+enum class Parser { Quenlith, Expat, Libxml2Tree, Libxml2Sax2, Rapidxml, Pugixml };
+
+std::optional<Parser> ParserNamed(const std::string& name) {
+  static const std::map<std::string, Parser> kNames = {
+      {"quenlith", Parser::Quenlith},         {"expat", Parser::Expat},       {"libxml2-tree", Parser::Libxml2Tree},
+      {"libxml2-sax2", Parser::Libxml2Sax2}, {"rapidxml", Parser::Rapidxml}, {"pugixml", Parser::Pugixml}};
+  auto it = kNames.find(name);
+  if (it == kNames.end()) return std::nullopt;
+  return it->second;
+}
+
+// Whether the parser takes a buffer of its own (made before the clock starts).
+bool TakesOwnBuffer(Parser p) { return p == Parser::Quenlith || p == Parser::Rapidxml || p == Parser::Pugixml; }
+
+// A buffer of the parser's own, as the program's file reading makes it: the bytes and room
+// for two more.
+std::string OwnBuffer(const std::string& doc) {
+  std::string copy;
+  copy.reserve(doc.size() + 2);
+  copy.assign(doc);
+  return copy;
+}
+
+// One parse; buffer is the parser's own copy for those that take one.
+bool ParseWith(Parser p, const std::string& doc, std::string& buffer) {
+  switch (p) {
+    case Parser::Quenlith: return xml::Parse(std::move(buffer)).document != nullptr;
+    case Parser::Expat: return ParseExpat(doc);
+    case Parser::Libxml2Tree: return ParseLibxml2Tree(doc);
+    case Parser::Libxml2Sax2: return ParseLibxml2Sax(doc);
+    case Parser::Rapidxml: return ParseRapidxml(buffer);
+    case Parser::Pugixml: return ParsePugixml(buffer);
+  }
+  return false;
+}
+
+// ---- Paired rounds ----------------------------------------------------------------------
+struct Entry {
+  std::string label;
+  Parser parser;
+  std::string document;
+};
+struct Group {
+  std::string name;
+  std::vector<Entry> entries;  // ratios are against the first
+  bool byDefault;
+};
+
+std::vector<Entry> AllParsers(const std::string& doc) {
+  return {{"quenlith", Parser::Quenlith, doc},       {"expat", Parser::Expat, doc},
+          {"libxml2-sax2", Parser::Libxml2Sax2, doc}, {"libxml2-tree", Parser::Libxml2Tree, doc},
+          {"rapidxml", Parser::Rapidxml, doc},       {"pugixml", Parser::Pugixml, doc}};
+}
+
+std::vector<Group> Groups() {
+  std::vector<Group> groups;
+  for (const char* doc : {"small-utf8", "small-utf16", "1mb-utf8", "1mb-utf16", "20mb-utf8", "20mb-utf16"})
+    groups.push_back({doc, AllParsers(doc), true});
+  for (const char* script : {"shift_jis", "windows-1251"}) {
+    const std::string small = std::string("small-") + script;
+    groups.push_back({small,
+                      {{"quenlith, text in UTF-8", Parser::Quenlith, small + "-as-utf8"},
+                       {"quenlith", Parser::Quenlith, small},
+                       {"libxml2-tree", Parser::Libxml2Tree, small}},
+                      true});
+  }
+  for (const char* shape : {"xmlns-flat", "xmlns-nested"})
+    groups.push_back({shape,
+                      {{"quenlith, ordinary document", Parser::Quenlith, std::string(shape) + "-ordinary"},
+                       {"quenlith", Parser::Quenlith, shape}},
+                      true});
+  for (const char* script : {"shift_jis", "windows-1251", "windows-1252"}) {
+    const std::string large = std::string("20mb-") + script;
+    groups.push_back({large,
+                      {{"quenlith, text in UTF-8", Parser::Quenlith, large + "-as-utf8"},
+                       {"quenlith", Parser::Quenlith, large},
+                       {"libxml2-sax2", Parser::Libxml2Sax2, large}},
+                      false});
+  }
+  for (const auto& [crafted, twin] : {std::pair{"xmlns-default", "title-default"}, {"colliding-names", "ordinary-names"}})
+    groups.push_back({crafted,
+                      {{std::string("quenlith, ") + twin, Parser::Quenlith, twin},
+                       {"quenlith", Parser::Quenlith, crafted},
+                       {"expat", Parser::Expat, crafted},
+                       {"libxml2-sax2", Parser::Libxml2Sax2, crafted}},
+                      false});
+  return groups;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds per parse of a batch of `count` parses.
+double TimeBatch(const Entry& e, size_t count, bool* accepted) {
+  const std::string& doc = Document(e.document);
+  std::vector<std::string> buffers(TakesOwnBuffer(e.parser) ? count : 1);
+  if (TakesOwnBuffer(e.parser))
+    for (std::string& b : buffers) b = OwnBuffer(doc);
+  const Clock::time_point start = Clock::now();
+  for (size_t i = 0; i < count; ++i) *accepted &= ParseWith(e.parser, doc, buffers[TakesOwnBuffer(e.parser) ? i : 0]);
+  return std::chrono::duration<double>(Clock::now() - start).count() / double(count);
+}
+
+// The peak heap of one parse by this parser, as a multiple of the document's size.
+double PeakTimesFile(const std::string& doc) {
+  std::string buffer = OwnBuffer(doc);
+  gInUse = gPeak = 0;
+  gCounting = true;
+  gInUse = malloc_usable_size(buffer.data());  // the buffer the program hands over
+  xml::Parse(std::move(buffer));
+  gCounting = false;
+  return double(gPeak) / double(doc.size());
+}
+
+double Quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  const double at = q * double(v.size() - 1);
+  const auto lo = size_t(at);
+  const size_t hi = std::min(lo + 1, v.size() - 1);
+  return v[lo] + (v[hi] - v[lo]) * (at - double(lo));
+}
+
+std::string Duration(double seconds) {
+  char text[32];
+  if (seconds < 1e-3) std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
+  else std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+  return text;
+}
+
+void RunGroup(const Group& g, int rounds) {
+  const size_t n = g.entries.size();
+  std::vector<size_t> batch(n);
+  bool accepted = true;
+  for (size_t k = 0; k < n; ++k) {
+    // A batch of about 2 ms, after a warm-up parse.
+    const double once = TimeBatch(g.entries[k], 1, &accepted);
+    batch[k] = std::clamp<size_t>(size_t(2e-3 / std::max(once, 1e-9)), 1, 20000);
+  }
+  std::vector<std::vector<double>> times(n), ratios(n);
+  for (int r = 0; r < rounds; ++r) {
+    std::vector<double> t(n);
+    for (size_t i = 0; i < n; ++i) {  // the order turns round by round
+      const size_t k = (i + size_t(r)) % n;
+      t[k] = TimeBatch(g.entries[k], batch[k], &accepted);
+    }
+    const double firstPerByte = t[0] / double(Document(g.entries[0].document).size());
+    for (size_t k = 0; k < n; ++k) {
+      times[k].push_back(t[k]);
+      ratios[k].push_back(t[k] / double(Document(g.entries[k].document).size()) / firstPerByte);
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(doc.size()));
-  if (parser == "quenlith") {
-    // Peak heap of one parse against the file's size: the input buffer (which the document
-    // keeps as its source), the document, its arena and the parser's working memory.
-    gInUse = gPeak = 0;
-    gCounting = true;
-    ParseQuenlith(doc);
-    gCounting = false;
-    state.counters["peak_x_file"] = double(gPeak) / double(doc.size());
+  std::printf("\n%s: %d rounds%s\n", g.name.c_str(), rounds, accepted ? "" : "  (A DOCUMENT WAS REJECTED)");
+  std::printf("  %-30s %12s %11s %10s %12s %8s\n", "parser", "bytes", "fastest", "median", "per byte / 1st",
+              "spread");
+  for (size_t k = 0; k < n; ++k) {
+    const Entry& e = g.entries[k];
+    const std::string& doc = Document(e.document);
+    const double fastest = *std::min_element(times[k].begin(), times[k].end());
+    std::printf("  %-30s %12zu %11s %10s %12.2f %3.2f-%.2f", e.label.c_str(), doc.size(), Duration(fastest).c_str(),
+                Duration(Quantile(times[k], 0.5)).c_str(), Quantile(ratios[k], 0.5), Quantile(ratios[k], 0.25),
+                Quantile(ratios[k], 0.75));
+    if (e.parser == Parser::Quenlith) std::printf("   peak %.2f x file", PeakTimesFile(doc));
+    std::printf("\n");
   }
+  std::fflush(stdout);
 }
 
 int RunOnce(const std::string& request, long loops) {
   const size_t colon = request.find(':');
-  const std::string parser = request.substr(0, colon), docName = request.substr(colon + 1);
+  const std::optional<Parser> parser = ParserNamed(request.substr(0, colon));
+  if (!parser || colon == std::string::npos) {
+    std::fprintf(stderr, "unknown parser in %s\n", request.c_str());
+    return 2;
+  }
+  const std::string docName = request.substr(colon + 1);
   const std::string& doc = Document(docName);
   xmlInitParser();
-  ParseWith(parser, doc);  // warm-up: first calls resolve symbols and fill caches
+  std::string buffer = OwnBuffer(doc);
+  ParseWith(*parser, doc, buffer);  // warm-up: first calls resolve symbols and fill caches
   bool ok = true;
   for (long i = 0; i < loops; ++i) {
-    std::string copy = doc;
+    buffer = OwnBuffer(doc);
     CALLGRIND_TOGGLE_COLLECT;
-    ok = ok && (parser == "quenlith" ? ParseQuenlith(std::move(copy)) : ParseWith(parser, doc));
+    ok = ParseWith(*parser, doc, buffer) && ok;
     CALLGRIND_TOGGLE_COLLECT;
   }
-  std::printf("%s %s: %zu bytes, %s\n", parser.c_str(), docName.c_str(), doc.size(), ok ? "accepted" : "rejected");
+  std::printf("%s %s: %zu bytes, %s\n", request.substr(0, colon).c_str(), docName.c_str(), doc.size(),
+              ok ? "accepted" : "rejected");
   return ok ? 0 : 1;
 }
 
@@ -396,24 +589,20 @@ int RunOnce(const std::string& request, long loops) {
 
 int main(int argc, char** argv) {
   long loops = 1;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--loops=", 8) == 0) loops = std::atol(argv[i] + 8);
+  int rounds = 15;
+  std::string filter;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--loops=", 0) == 0) loops = std::atol(arg.c_str() + 8);
+    else if (arg.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::atoi(arg.c_str() + 9));
+    else if (arg.rfind("--filter=", 0) == 0) filter = arg.substr(9);
+  }
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--once=", 7) == 0) return RunOnce(argv[i] + 7, loops);
   xmlInitParser();
-  for (const char* docName : {"small-utf8", "small-utf16", "1mb-utf8", "1mb-utf16", "20mb-utf8", "20mb-utf16"})
-    for (const char* parser : {"quenlith", "expat", "libxml2-sax2", "libxml2-tree"})
-      benchmark::RegisterBenchmark((std::string(docName) + "/" + parser).c_str(),
-                                   [parser, docName](benchmark::State& s) { Run(s, parser, docName); })
-          ->Unit(std::string(docName).rfind("small", 0) == 0 ? benchmark::kNanosecond : benchmark::kMillisecond)
-          // With --benchmark_repetitions: the fastest repetition's time, the one least disturbed
-          // by the rest of the machine (its rate column is the lowest rate, not the best).
-          ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-  RegisterHostileBenchmarks();
-  RegisterCodePageBenchmarks(Run);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const std::regex pattern(filter.empty() ? "." : filter);
+  for (const Group& g : Groups())
+    if (filter.empty() ? g.byDefault : std::regex_search(g.name, pattern)) RunGroup(g, rounds);
   xmlCleanupParser();
   return 0;
 }

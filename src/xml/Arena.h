@@ -60,6 +60,29 @@ class Arena {
     return out;
   }
 
+  // A run written in place at the end of the current block, for data whose size is known only
+  // when it ends: room for at least `units` units (a new block when the current one has less),
+  // up to *limit. Nothing else may be allocated until EndRun, which keeps the run up to end.
+  // MoveRun gives a run [begin, end) room for `more` units beyond it, moving it when it must.
+  template <class Unit>
+  Unit* BeginRun(size_t units, Unit** limit) {
+    auto* begin = static_cast<Unit*>(Room(units * sizeof(Unit), alignof(Unit)));
+    *limit = reinterpret_cast<Unit*>(end_ - (end_ - reinterpret_cast<std::byte*>(begin)) % sizeof(Unit));
+    return begin;
+  }
+  template <class Unit>
+  void MoveRun(Unit*& begin, Unit*& end, size_t more, Unit** limit) {
+    const size_t used = size_t(end - begin);
+    Unit* moved = BeginRun<Unit>(2 * (used + more), limit);
+    if (moved != begin) std::memcpy(moved, begin, used * sizeof(Unit));
+    begin = moved;
+    end = moved + used;
+  }
+  template <class Unit>
+  void EndRun(Unit* end) {
+    cur_ = reinterpret_cast<std::byte*>(end);
+  }
+
   // Sets the size of the next block, as a hint of what is to come. Nothing is allocated
   // before the first request, so a hint given up front sizes the first block.
   void Expect(size_t bytes) { nextBlock_ = bytes < kMinBlock ? kMinBlock : bytes; }
@@ -76,6 +99,9 @@ class Arena {
 
  private:
   void* Grow(size_t size, size_t align);
+  // At least size free bytes at align, made current (a new block when the current one has
+  // fewer), not yet allocated.
+  void* Room(size_t size, size_t align);
   std::byte* NewBlock(size_t bytes);
 
   ArenaBlocks blocks_;

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace xml::detail {
 
@@ -12,6 +17,18 @@ namespace xml::detail {
 // end; gives the first byte that is not skipped (or the last group's start).
 template <char... Stops>
 inline const char* SkipPlainBytes(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the bytes from 0x80 up are negative, so one signed comparison
+  // marks them with the controls.
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i stop = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+    ((stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(Stops)))), ...);
+    const unsigned stopped = unsigned(_mm_movemask_epi8(stop));
+    if (stopped != 0) return p + std::countr_zero(stopped);
+    p += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     // A byte's high bit is set where it is 0x80 or above, below 0x20, or a stop. Each test
@@ -28,6 +45,89 @@ inline const char* SkipPlainBytes(const char* p, const char* end) {
     }
   }
   return p;
+}
+
+// Skips UTF-16 units from 0x20 to 0x7F that are none of the stops, eight at a time with SSE2
+// (every x86-64 has it) while eight remain before end; gives the first unit not skipped (or
+// where it stopped looking).
+template <char... Stops>
+inline const char16_t* SkipPlainUnits(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i kept = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x80)));
+    ((kept = _mm_andnot_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(Stops))), kept)), ...);
+    const unsigned stopped = ~unsigned(_mm_movemask_epi8(kept)) & 0xFFFFu;
+    if (stopped != 0) return p + (std::countr_zero(stopped) >> 1);
+    p += 8;
+  }
+#endif
+  return p;
+}
+
+// The first carriage return in [p, end), or end: eight UTF-16 units at a time with SSE2.
+inline const char16_t* FindCarriageReturn(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 8; p += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16('\r'))));
+    if (hits != 0) return p + (std::countr_zero(hits) >> 1);
+  }
+#endif
+  while (p < end && *p != u'\r') ++p;
+  return p;
+}
+inline const char* FindCarriageReturn(const char* p, const char* end) {
+  const void* cr = std::memchr(p, '\r', size_t(end - p));
+  return cr != nullptr ? static_cast<const char*>(cr) : end;
+}
+
+// Skips spaces (0x20) eight bytes at a time while eight remain before end, as indentation
+// comes; gives the first unit that is no space, or where it stopped looking.
+template <class Unit>
+inline const Unit* SkipSpaces(const Unit* p, const Unit* end) {
+  if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      w ^= 0x2020202020202020ull;
+      if (w != 0) return p + (std::countr_zero(w) >> 3);
+      p += 8;
+    }
+  } else if constexpr (sizeof(Unit) == 2 && std::endian::native == std::endian::little) {
+    while (end - p >= 4) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      w ^= 0x0020002000200020ull;
+      if (w != 0) return p + (std::countr_zero(w) >> 4);
+      p += 4;
+    }
+  }
+  return p;
+}
+
+// Whether n bytes at a and b are equal: an inline comparison for the short runs of names,
+// eight bytes at a time, reading nothing outside either run.
+inline bool SameBytes(const void* a, const void* b, size_t n) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (; n >= 8; n -= 8, x += 8, y += 8) {
+    uint64_t u, v;
+    std::memcpy(&u, x, 8);
+    std::memcpy(&v, y, 8);
+    if (u != v) return false;
+  }
+  if (n >= 4) {
+    uint32_t u, v, s, t;
+    std::memcpy(&u, x, 4);
+    std::memcpy(&v, y, 4);
+    std::memcpy(&s, x + n - 4, 4);
+    std::memcpy(&t, y + n - 4, 4);
+    return u == v && s == t;
+  }
+  for (; n > 0; --n)
+    if (*x++ != *y++) return false;
+  return true;
 }
 
 }  // namespace xml::detail

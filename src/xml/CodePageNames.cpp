@@ -1,5 +1,8 @@
 #include "xml/CodePageNames.h"
 
+#include <utility>
+#include <vector>
+
 #include "rtl/AsciiCase.h"
 
 namespace xml::detail {
@@ -65,21 +68,32 @@ constexpr CodePageNames kCodePages[] = {
     {10007, "x-mac-cyrillic MacCyrillic"},
 };
 
-bool NamedIn(std::string_view names, std::string_view name) {
-  while (!names.empty()) {
-    const size_t space = names.find(' ');
-    if (rtl::EqualsIgnoringAsciiCase<char>(names.substr(0, space), name)) return true;
-    if (space == std::string_view::npos) break;
-    names.remove_prefix(space + 1);
+// Every name of the table with its code page, grouped by length, made on first use: a name is
+// compared only with the few of its own length.
+struct NameIndex {
+  static constexpr size_t kLongest = 64;
+  std::vector<std::pair<std::string_view, unsigned>> byLength[kLongest + 1];
+  NameIndex() {
+    for (const CodePageNames& c : kCodePages) {
+      for (std::string_view rest = c.names; !rest.empty();) {
+        const size_t space = rest.find(' ');
+        const std::string_view name = rest.substr(0, space);
+        if (name.size() <= kLongest) byLength[name.size()].emplace_back(name, c.codePage);
+        rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+      }
+    }
   }
-  return false;
-}
+};
 
 }  // namespace
 
 unsigned CodePageFromName(std::string_view name) {
-  for (const CodePageNames& c : kCodePages)
-    if (NamedIn(c.names, name)) return c.codePage;
+  if (name.empty() || name.size() > NameIndex::kLongest) return 0;
+  static const NameIndex index;
+  // Names of a length differ mostly at their end (windows-1250 to windows-1258).
+  const char last = rtl::LowerAscii(name.back());
+  for (const auto& [known, codePage] : index.byLength[name.size()])
+    if (rtl::LowerAscii(known.back()) == last && rtl::EqualsIgnoringAsciiCase<char>(known, name)) return codePage;
   return 0;
 }
 

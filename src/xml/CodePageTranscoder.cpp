@@ -41,7 +41,8 @@ size_t AsciiPrefix(uint64_t w) {
 
 }  // namespace
 
-std::unique_ptr<CodePageTranscoder> CodePageTranscoder::Open(std::unique_ptr<os::CodePageDecoder> decoder) {
+std::unique_ptr<CodePageTranscoder> CodePageTranscoder::Open(std::unique_ptr<os::CodePageDecoder> decoder,
+                                                             const ByteStructure* structure) {
   if (decoder == nullptr) return nullptr;
   char ascii[0x80];
   for (unsigned b = 0; b < 0x80; ++b) ascii[b] = char(b);
@@ -49,7 +50,7 @@ std::unique_ptr<CodePageTranscoder> CodePageTranscoder::Open(std::unique_ptr<os:
   if (!decoder->Decode(std::string_view(ascii, sizeof ascii), units) || units.size() != 0x80) return nullptr;
   for (unsigned b = 0; b < 0x80; ++b)
     if (units[b] != b) return nullptr;
-  return std::unique_ptr<CodePageTranscoder>(new CodePageTranscoder(std::move(decoder)));
+  return std::unique_ptr<CodePageTranscoder>(new CodePageTranscoder(std::move(decoder), structure));
 }
 
 uint32_t CodePageTranscoder::Ask(const unsigned char* p, size_t n) {
@@ -89,19 +90,20 @@ size_t CodePageTranscoder::DecodeRare(const unsigned char* p, const unsigned cha
   return 0;
 }
 
-size_t CodePageTranscoder::DecodeRun(const unsigned char* p, const unsigned char* e, std::string& out) {
+size_t CodePageTranscoder::DecodeRun(const unsigned char* p, const unsigned char* e, std::string& out, bool single) {
   units_.clear();
   if (!decoder_->Decode(std::string_view(reinterpret_cast<const char*>(p), size_t(e - p)), units_)) return 0;
   const size_t at = out.size();
-  for (const char16_t* u = units_.data(); u < units_.data() + units_.size();) {
+  size_t characters = 0;
+  for (const char16_t* u = units_.data(); u < units_.data() + units_.size(); ++characters) {
     const char32_t c = Utf<char16_t>::Decode(u);  // units_ ends with a zero unit
-    if (c == kBadChar) {  // a lone surrogate is no character either
+    if (c == kBadChar || (single && characters != 0)) {  // a lone surrogate is no character either
       out.resize(at);
       return 0;
     }
     Utf<char>::Append(out, c);
   }
-  return size_t(e - p);
+  return characters == 0 ? 0 : size_t(e - p);
 }
 
 size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) {
@@ -109,6 +111,8 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
   const auto* const end = begin + bytes.size();
   const auto* p = begin;
   size_t used = out.size();
+  // Room for the text in the most usual case and for the first block's worst case at once.
+  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * std::min(kBlock, bytes.size()) + 8);
   stretchFailedUntil_ = begin;
   while (p < end) {
     // A block at a time, with room for three bytes of UTF-8 a byte and eight to spare: ASCII
@@ -132,14 +136,23 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
         o += ascii;
         continue;
       }
-      uint32_t kept = singles_[*p - 0x80];
-      if (kept == kUnknown) kept = singles_[*p - 0x80] = Ask(p, 1);
+      uint32_t kept = kNoCharacter;
       size_t length = 1;
-      if (kept == kNoCharacter && end - p >= 2) {  // the second byte may lie past the block
+      if (structure_ != nullptr) {
+        length = structure_->Length(p, end);
+        if (length == 0) {
+          out.resize(size_t(o - out.data()));
+          return size_t(p - begin);
+        }
+      } else {
+        kept = singles_[*p - 0x80];
+        if (kept == kUnknown) kept = singles_[*p - 0x80] = Ask(p, 1);
+        if (kept == kNoCharacter && end - p >= 2) length = 2;  // the second byte may lie past the block
+      }
+      if (kept == kNoCharacter && length == 2) {
         const auto* row = pairs_[*p - 0x80].get();
         kept = row != nullptr ? (*row)[p[1]] : kUnknown;
         if (kept == kUnknown) kept = Pair(p[0], p[1]);
-        length = 2;
       }
       if (kept != kNoCharacter) {
         Put(o, kept);
@@ -148,7 +161,8 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
         continue;
       }
       out.resize(size_t(o - out.data()));
-      length = DecodeRare(p, end, out);
+      // Under a structure, the bytes it gives are one character or none.
+      length = structure_ != nullptr ? DecodeRun(p, p + length, out, true) : DecodeRare(p, end, out);
       if (length == 0) return size_t(p - begin);
       p += length;
       used = out.size();

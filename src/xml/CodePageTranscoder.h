@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "os/CodePageDecoder.h"
+#include "xml/ByteStructure.h"
 
 namespace xml::detail {
 
@@ -20,8 +21,11 @@ class CodePageTranscoder {
  public:
   // Over a decoder of the system's (os::OpenCodePageDecoder) or the parser's own. Null when
   // there is no decoder, or when it does not read the bytes 0x00 to 0x7F as ASCII (markup
-  // would then not be what it looks like).
-  static std::unique_ptr<CodePageTranscoder> Open(std::unique_ptr<os::CodePageDecoder> decoder);
+  // would then not be what it looks like). With a structure, the bytes of every character are
+  // checked against it before the decoder sees them, and the decoder must read each as one
+  // character.
+  static std::unique_ptr<CodePageTranscoder> Open(std::unique_ptr<os::CodePageDecoder> decoder,
+                                                  const ByteStructure* structure = nullptr);
 
   // Appends the UTF-8 form of bytes to out. Gives the offset of the first byte that starts no
   // valid character, out then ending with the form of the bytes before it; npos when every
@@ -32,7 +36,8 @@ class CodePageTranscoder {
   void AppendUtf8Shown(std::string_view bytes, std::string& out);
 
  private:
-  explicit CodePageTranscoder(std::unique_ptr<os::CodePageDecoder> decoder) : decoder_(std::move(decoder)) {}
+  CodePageTranscoder(std::unique_ptr<os::CodePageDecoder> decoder, const ByteStructure* structure)
+      : decoder_(std::move(decoder)), structure_(structure) {}
 
   // A kept answer: a character's UTF-8 bytes (the first in the low byte) and their number in
   // the top byte; kUnknown before the system is asked, kNoCharacter when the bytes are not
@@ -46,10 +51,12 @@ class CodePageTranscoder {
   // EUC-JP, or more than one unit), and invalid bytes. Gives how many bytes from p were
   // decoded into out, 0 when the bytes at p start no valid character.
   size_t DecodeRare(const unsigned char* p, const unsigned char* end, std::string& out);
-  // [p, e) by the system, appended as UTF-8; gives e - p, or 0 (out unchanged) when invalid.
-  size_t DecodeRun(const unsigned char* p, const unsigned char* e, std::string& out);
+  // [p, e) by the system, appended as UTF-8; gives e - p, or 0 (out unchanged) when invalid,
+  // or when single is set and the bytes are not exactly one character.
+  size_t DecodeRun(const unsigned char* p, const unsigned char* e, std::string& out, bool single = false);
 
   std::unique_ptr<os::CodePageDecoder> decoder_;
+  const ByteStructure* structure_;
   std::array<uint32_t, 128> singles_{};  // for the bytes 0x80 to 0xFF
   std::array<std::unique_ptr<std::array<uint32_t, 256>>, 128> pairs_;  // by lead byte, made on first use
   // Set when a stretch of bytes failed as a whole: its characters are then taken one by one.

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "xml/ByteRuns.h"
+#include "xml/FlatIndex.h"
 #include "xml/InternalSubset.h"
 
 namespace xml::detail {
@@ -20,8 +22,20 @@ bool IsAscii(std::basic_string_view<Unit> v, std::string_view ascii) {
 }
 }  // namespace
 
+// A name from the DTD, with its colons.
 template <class Unit>
-DocumentParser<Unit>::DocumentParser(const Unit* begin, const Unit* last, Encoding encoding, Arena& domArena,
+typename DocumentParser<Unit>::Name DocumentParser<Unit>::NameOf(View name) {
+  Name n{name, kNoColon, kNoColon};
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != Unit(':')) continue;
+    if (n.firstColon == kNoColon) n.firstColon = uint32_t(i);
+    n.lastColon = uint32_t(i);
+  }
+  return n;
+}
+
+template <class Unit>
+DocumentParser<Unit>::DocumentParser(const Unit* begin, const Unit* last, const DeclaredEncoding& encoding, Arena& domArena,
                                      Document& document, const ParseOptions& parseOptions)
     : S(begin, last, domArena, parseOptions),
       document_(document),
@@ -80,9 +94,9 @@ void DocumentParser<Unit>::XmlDeclaration() {
     if constexpr (sizeof(Unit) == 2) narrow.assign(eb, ee);
     const std::string_view name = sizeof(Unit) == 1 ? std::string_view(reinterpret_cast<const char*>(eb), size_t(ee - eb))
                                                     : std::string_view(narrow);
-    const auto named = EncodingFromName(name);
+    const auto named = name == encoding_.name ? encoding_.named : EncodingFromName(name);
     if (!named) Fail(ErrorCode::UnsupportedEncoding, eb, S::ToUtf16(View(eb, size_t(ee - eb))));
-    if (!NameFitsEncoding(name, *named, encoding_))
+    if (!NameFitsEncoding(name, *named, encoding_.actual))
       Fail(ErrorCode::EncodingMismatch, eb, S::ToUtf16(View(eb, size_t(ee - eb))));
     q = ee + 1;
     space = this->IsSpaceAt(q);
@@ -106,19 +120,22 @@ void DocumentParser<Unit>::Content() {
     const Unit* q = this->p;
     const Unit* run = q;
     bool cr = false;
-    // White space first: a run of nothing else is dropped without being copied.
-    for (;;) {
-      const unsigned c = At(q);
-      if (c == ' ' || c == '\n' || c == '\t') {
-        ++q;
-      } else if (c == '\r') {
-        cr = true;
-        ++q;
-      } else {
-        break;
-      }
-    }
+    // White space first: a run of nothing else is dropped without being copied. Indentation,
+    // a line break and spaces, is the common case.
     unsigned c = At(q);
+    if (c == '\r') {
+      cr = true;
+      c = At(++q);
+    }
+    if (c == '\n') c = At(++q);
+    if (c == ' ') {
+      q = SkipSpaces(q, this->end);
+      c = At(q);
+    }
+    while (ClassOf(c) & kClassSpace) {
+      cr |= c == '\r';
+      c = At(++q);
+    }
     if (c != '<' && c != '&' && !(c == 0 && q == this->end)) {
       if (frames_.empty()) {
         const Unit* t = q;
@@ -126,6 +143,8 @@ void DocumentParser<Unit>::Content() {
         Fail(ErrorCode::TextOutsideRoot, q);
       }
       for (;;) {
+        if constexpr (sizeof(Unit) == 1) q = SkipPlainBytes<'<', '&', ']'>(q, this->end);
+        else q = SkipPlainUnits<'<', '&', ']'>(q, this->end);
         c = At(q);
         if (ClassOf(c) & kClassText) {
           ++q;
@@ -198,12 +217,59 @@ void DocumentParser<Unit>::Markup() {
 }
 
 template <class Unit>
+typename DocumentParser<Unit>::Name DocumentParser<Unit>::ScanQualifiedName(const Unit*& q) const {
+  const Unit* const b = q;
+  uint32_t first = kNoColon, last = kNoColon;
+  const Unit* e = b;
+  const unsigned c0 = At(b);
+  if (c0 < 0x80 && (kAscii.v[c0] & kClassNameStart)) {
+    // One pass over an ASCII name, stopping only at its colons.
+    for (;;) {
+      unsigned c = At(e);
+      while (ClassOf(c) & kClassNamePlain) c = At(++e);
+      if (c != ':') break;
+      if (first == kNoColon) first = uint32_t(e - b);
+      last = uint32_t(e - b);
+      ++e;
+    }
+    if (At(e) < 0x80) {
+      q = e;
+      return Name{View(b, size_t(e - b)), first, last};
+    }
+    e = this->ScanName(b);
+  } else {
+    e = this->ScanName(b);
+  }
+  // A name with other characters than ASCII: its colons in a pass of their own.
+  first = last = kNoColon;
+  for (const Unit* c = b; c < e; ++c) {
+    if (*c != Unit(':')) continue;
+    if (first == kNoColon) first = uint32_t(c - b);
+    last = uint32_t(c - b);
+  }
+  q = e;
+  return Name{View(b, size_t(e - b)), first, last};
+}
+
+template <class Unit>
 void DocumentParser<Unit>::StartTag() {
   tagStart_ = this->p;
   const Unit* q = this->p + 1;
-  const Unit* nameEnd = this->ScanName(q);
-  const View qname(q, size_t(nameEnd - q));
-  q = nameEnd;
+  // Mostly the name is the one that followed the previous sibling (or the parent) last time:
+  // then it needs no scanning of its own.
+  Name qname;
+  const ElementName* guess = nullptr;
+  if (!frames_.empty()) {
+    const Frame& parent = frames_.back();
+    guess = parent.lastChild != nullptr ? names_.Predicted(parent.lastChild, false) : names_.Predicted(parent.record, true);
+  }
+  size_t size;
+  if (guess != nullptr && names_.StandsAt(guess, q, this->end, &size, &qname.firstColon, &qname.lastColon)) {
+    qname.name = View(q, size);
+    q += size;
+  } else {
+    qname = ScanQualifiedName(q);
+  }
   attributes_.clear();
   bool empty;
   for (;;) {
@@ -225,9 +291,7 @@ void DocumentParser<Unit>::StartTag() {
       const bool nameStart = c < 0x80 && (kAscii.v[c] & kClassNameStart);
       FailAt(q, nameStart ? ErrorCode::SpaceExpectedBeforeAttribute : ErrorCode::BadStartTag);
     }
-    const Unit* nb = q;
-    q = this->ScanName(q);
-    const View name(nb, size_t(q - nb));
+    const Name name = ScanQualifiedName(q);
     q = SkipSpace(q);
     if (At(q) != '=') FailAt(q, ErrorCode::EqualsExpected);
     q = SkipSpace(q + 1);
@@ -236,69 +300,83 @@ void DocumentParser<Unit>::StartTag() {
     const Unit* vb = q + 1;
     const Unit* ve = this->ScanAttributeValue(vb, quote);
     q = ve + 1;
-    attributes_.push_back(Attribute{name, vb, ve, nullptr, true, false, nullptr, {}});
+    Attribute& a = attributes_.Push();
+    a.name = name;
+    a.valueBegin = vb;
+    a.valueEnd = ve;
+    a.declared = nullptr;
+    a.cdata = true;
+    a.declaration = false;
+    a.bound = false;
   }
   this->p = q;
   OpenElement(qname, empty);
 }
 
 template <class Unit>
-size_t DocumentParser<Unit>::QualifiedNameColon(View name) const {
-  size_t colon = 0;
-  if constexpr (sizeof(Unit) == 1) {
-    colon = name.find(':');  // memchr
-  } else {
-    while (colon < name.size() && name[colon] != Unit(':')) ++colon;
-    if (colon == name.size()) colon = View::npos;
-  }
-  if (colon == View::npos) return View::npos;
-  if (colon == 0 || colon + 1 == name.size() || name.find(Unit(':'), colon + 1) != View::npos)
-    Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(name));
-  const Unit* local = name.data() + colon + 1;
+uint32_t DocumentParser<Unit>::CheckedColon(const Name& n) const {
+  const uint32_t colon = n.firstColon;
+  if (colon == 0 || colon + 1 == n.name.size() || n.lastColon != colon)
+    Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(n.name));
+  const Unit* local = n.name.data() + colon + 1;
   const unsigned c = At(local);
   const bool start = c < 0x80 ? (kAscii.v[c] & kClassNameStart) != 0
                               : IsNameStartChar(Utf<Unit>::Decode(local));
-  if (!start) Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(name));
+  if (!start) Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(n.name));
   return colon;
 }
 
 template <class Unit>
-void DocumentParser<Unit>::OpenElement(View qname, bool empty) {
+void DocumentParser<Unit>::OpenElement(const Name& qname, bool empty) {
   const size_t mark = namespaces_.Mark();
   const size_t specified = attributes_.size();
-  if (!this->dtd.attributes.empty()) AddDefaults(qname, specified);
+  if (!this->dtd.attributes.empty()) AddDefaults(qname.name, specified);
   bool prefixed = false;
-  for (Attribute& a : attributes_) {
-    if (a.name.size() >= 5 && Match(a.name.data(), "xmlns")) {
-      if (a.name.size() == 5) {
+  twiceDeclared_ = std::string::npos;
+  for (size_t i = 0; i < attributes_.size(); ++i) {
+    Attribute& a = attributes_[i];
+    const View n = a.name.name;
+    if (n[0] == Unit('x') && n.size() >= 5 && Match(n.data(), "xmlns")) {
+      if (n.size() == 5) {
         a.declaration = true;
-        DeclareNamespace(a, View());
+        DeclareNamespace(i, View(), mark);
         continue;
       }
-      if (a.name[5] == Unit(':')) {
+      if (n[5] == Unit(':')) {
         QualifiedNameColon(a.name);
         a.declaration = true;
-        DeclareNamespace(a, a.name.substr(6));
+        DeclareNamespace(i, n.substr(6), mark);
         continue;
       }
     }
-    if (S::HasColon(a.name.data(), a.name.data() + a.name.size())) prefixed = true;
+    if (a.name.firstColon != kNoColon) prefixed = true;
   }
   if (specified > 1) CheckUniqueNames();
 
-  typename Namespaces<Unit>::Name ns;
-  const size_t colon = QualifiedNameColon(qname);
-  if (colon == View::npos) {
-    ns = namespaces_.Default();
+  typename Namespaces<Unit>::Value bound;
+  const uint32_t colon = QualifiedNameColon(qname);
+  if (colon == kNoColon) {
+    bound = namespaces_.Default();
   } else {
-    const View prefix = qname.substr(0, colon);
-    if (IsAscii(prefix, "xmlns")) Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(qname));
-    ns = namespaces_.Lookup(prefix);
-    if (ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
+    const View prefix = qname.name.substr(0, colon);
+    if (IsAscii(prefix, "xmlns")) Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(qname.name));
+    bound = namespaces_.Lookup(prefix);
+    if (bound == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
   }
   if (prefixed) ResolveAttributes();
+  const typename Namespaces<Unit>::Name ns = namespaces_.Interned(bound);
 
-  Element* element = DomBuilder::NewElement(this->arena, names_.Find(qname, ns, this->arena));
+  const ElementName* record;
+  if (frames_.empty()) {
+    record = names_.Find(qname.name, ns, this->arena, qname.firstColon, qname.lastColon);
+  } else {
+    Frame& parent = frames_.back();
+    const bool first = parent.lastChild == nullptr;
+    record = names_.FindAfter(first ? parent.record : parent.lastChild, first, qname.name, ns, this->arena,
+                              qname.firstColon, qname.lastColon);
+    parent.lastChild = record;
+  }
+  Element* element = DomBuilder::NewElement(this->arena, record);
   if (frames_.empty()) {
     if (DomBuilder::HasRoot(document_)) Fail(ErrorCode::MultipleRootElements, tagStart_);
     DomBuilder::SetRoot(document_, element);
@@ -308,7 +386,12 @@ void DocumentParser<Unit>::OpenElement(View qname, bool empty) {
     namespaces_.Restore(mark);
     return;
   }
-  frames_.push_back(Frame{qname, tail_, mark});
+  Frame& f = frames_.Push();
+  f.name = qname.name;
+  f.afterTail = tail_;
+  f.bindings = mark;
+  f.record = record;
+  f.lastChild = nullptr;
   tail_ = DomBuilder::ChildSlot(element);
 }
 
@@ -320,7 +403,7 @@ void DocumentParser<Unit>::AddDefaults(View qname, size_t specified) {
   std::unordered_map<View, size_t, KeyedHash> given;
   const bool hashed = specified * defaults.size() > 256;
   if (hashed)
-    for (size_t i = 0; i < specified; ++i) given.emplace(attributes_[i].name, i);
+    for (size_t i = 0; i < specified; ++i) given.emplace(attributes_[i].name.name, i);
   for (AttributeDefault<Unit>& d : defaults) {
     // A default costs every element that it applies to a search among the attributes written
     // and the handling of an attribute: work that the declaration implies, so it is counted.
@@ -330,10 +413,10 @@ void DocumentParser<Unit>::AddDefaults(View qname, size_t specified) {
       if (auto g = given.find(d.name); g != given.end()) found = g->second;
     } else {
       for (size_t i = 0; i < specified && found == specified; ++i)
-        if (attributes_[i].name == d.name) found = i;
+        if (attributes_[i].name.name == d.name) found = i;
     }
     if (found != specified) attributes_[found].cdata = d.cdata;
-    else if (d.hasValue) attributes_.push_back(Attribute{d.name, nullptr, nullptr, &d, d.cdata, false, nullptr, {}});
+    else if (d.hasValue) attributes_.push_back(Attribute{NameOf(d.name), nullptr, nullptr, &d, d.cdata, false});
   }
 }
 
@@ -343,91 +426,111 @@ void DocumentParser<Unit>::CheckUniqueNames() {
   if (n <= kPairwiseLimit) {
     for (size_t i = 1; i < n; ++i)
       for (size_t j = 0; j < i; ++j)
-        if (attributes_[i].name == attributes_[j].name)
-          Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[i].name));
+        if (attributes_[i].name.name == attributes_[j].name.name)
+          Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[i].name.name));
     return;
   }
-  std::unordered_set<View, KeyedHash> seen;
-  for (const Attribute& a : attributes_)
-    if (!seen.insert(a.name).second) Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(a.name));
+  // The declarations that bound a prefix were checked as they bound it (twiceDeclared_); the
+  // others by hashing. The first attribute that repeats an earlier one is the one reported.
+  size_t first = twiceDeclared_;
+  FlatIndex seen;
+  seen.Reserve(n);
+  for (uint32_t i = 0; i < n && i < first; ++i) {
+    if (attributes_[i].bound) continue;
+    const View name = attributes_[i].name.name;
+    const auto same = [&](uint32_t j) { return attributes_[j].name.name == name; };
+    if (seen.FindOrAdd(KeyedHash()(name), i, same) != FlatIndex::kNone) first = i;
+  }
+  if (first != std::string::npos) Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[first].name.name));
 }
 
 template <class Unit>
-void DocumentParser<Unit>::DeclareNamespace(Attribute& a, View prefix) {
+void DocumentParser<Unit>::DeclareNamespace(size_t index, View prefix, size_t mark) {
+  Attribute& a = attributes_[index];
+  const auto declare = [&](typename Namespaces<Unit>::Value value) {
+    a.bound = true;
+    if (!namespaces_.Declare(prefix, value, mark) && twiceDeclared_ == std::string::npos) twiceDeclared_ = index;
+  };
   AttributeDefault<Unit>* d = a.declared;
   if (d == nullptr) {
-    value_.clear();
-    this->BuildAttributeValue(a.valueBegin, a.valueEnd, a.cdata, value_);
-    const NamespaceDeclaration n = CheckNamespace(a.name, prefix, value_);
-    if (n.binds) namespaces_.Declare(prefix, n.name);
+    // A literal without references and without white space other than spaces (in a CDATA
+    // value) is its own normalized value.
+    View value(a.valueBegin, size_t(a.valueEnd - a.valueBegin));
+    bool plain = true;
+    for (const Unit u : value)
+      if (u == Unit('&') || u == Unit('\t') || u == Unit('\n') || u == Unit('\r') || (u == Unit(' ') && !a.cdata))
+        plain = false;
+    if (!plain) {
+      value_.clear();
+      this->BuildAttributeValue(a.valueBegin, a.valueEnd, a.cdata, value_);
+      value = value_;
+    }
+    const NamespaceDeclaration n = CheckNamespace(a.name.name, prefix, value);
+    if (n.binds) declare(n.value);
     return;
   }
   // A default declares the same for every element that receives it: its value, however long,
   // is checked and interned for the first one only.
   if (!d->namespaceKnown) {
     this->Charge(d->value.size(), tagStart_);
-    const NamespaceDeclaration n = CheckNamespace(a.name, prefix, d->value);
+    const NamespaceDeclaration n = CheckNamespace(a.name.name, prefix, d->value);
     d->namespaceBinds = n.binds;
-    d->namespaceName = n.name;
+    d->namespaceValue = n.value;
     d->namespaceKnown = true;
   }
-  if (d->namespaceBinds) namespaces_.Declare(prefix, d->namespaceName);
+  if (d->namespaceBinds) declare(static_cast<typename Namespaces<Unit>::Value>(d->namespaceValue));
 }
 
 template <class Unit>
 typename DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckNamespace(View name, View prefix,
                                                                                        View value) {
-  const std::u16string uri = S::ToUtf16(value);
+  // The two reserved names are ASCII, so they compare unit by unit in either form.
+  const auto is = [&](std::u16string_view reserved) {
+    return value.size() == reserved.size() && std::equal(value.begin(), value.end(), reserved.begin(),
+                                                         [](Unit u, char16_t r) { return unsigned(u) == r; });
+  };
   const auto fail = [&] { Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(name)); };
   if (IsAscii(prefix, "xmlns")) fail();
   if (IsAscii(prefix, "xml")) {
-    if (uri != kXmlNamespace) fail();
+    if (!is(kXmlNamespace)) fail();
     return NamespaceDeclaration{false, nullptr};
   }
-  if (uri == kXmlNamespace || uri == kXmlnsNamespace) fail();
-  if (!prefix.empty() && uri.empty()) Fail(ErrorCode::EmptyPrefixBinding, tagStart_, S::ToUtf16(name));
-  return NamespaceDeclaration{true, namespaces_.Intern(uri)};
+  if (is(kXmlNamespace) || is(kXmlnsNamespace)) fail();
+  if (!prefix.empty() && value.empty()) Fail(ErrorCode::EmptyPrefixBinding, tagStart_, S::ToUtf16(name));
+  return NamespaceDeclaration{true, namespaces_.Make(value)};
 }
 
 template <class Unit>
 void DocumentParser<Unit>::ResolveAttributes() {
-  size_t count = 0;
-  for (Attribute& a : attributes_) {
+  expanded_.clear();
+  for (const Attribute& a : attributes_) {
     if (a.declaration) continue;
-    const size_t colon = QualifiedNameColon(a.name);
-    if (colon == View::npos) continue;
-    const View prefix = a.name.substr(0, colon);
-    a.ns = namespaces_.Lookup(prefix);
-    if (a.ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
-    a.local = a.name.substr(colon + 1);
-    ++count;
+    const uint32_t colon = QualifiedNameColon(a.name);
+    if (colon == kNoColon) continue;
+    const View prefix = a.name.name.substr(0, colon);
+    const typename Namespaces<Unit>::Value ns = namespaces_.Lookup(prefix);
+    if (ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
+    expanded_.push_back(Expanded{ns, a.name.name.substr(colon + 1), &a});
   }
+  const size_t count = expanded_.size();
   if (count < 2) return;
   // Two attributes with the same local name and namespace, written with different prefixes.
   if (count <= kPairwiseLimit) {
-    for (size_t i = 0; i < attributes_.size(); ++i) {
-      const Attribute& a = attributes_[i];
-      if (a.ns == nullptr) continue;
-      for (size_t j = 0; j < i; ++j) {
-        const Attribute& b = attributes_[j];
-        if (b.ns != nullptr && b.ns == a.ns && b.local == a.local)
-          Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(a.name));
-      }
-    }
+    for (size_t i = 1; i < count; ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (expanded_[j].local == expanded_[i].local && expanded_[j].ns->SameName(*expanded_[i].ns))
+          Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(expanded_[i].attribute->name.name));
     return;
   }
-  // Namespace names are interned, so their addresses stand for them.
-  using Expanded = std::pair<typename Namespaces<Unit>::Name, View>;
-  struct ExpandedHash {
-    size_t operator()(const Expanded& e) const {
-      return KeyedHash()(e.second) ^ reinterpret_cast<uintptr_t>(e.first);
-    }
-  };
-  std::unordered_set<Expanded, ExpandedHash> seen;
-  for (const Attribute& a : attributes_) {
-    if (a.ns == nullptr) continue;
-    if (!seen.emplace(a.ns, a.local).second)
-      Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(a.name));
+  // Namespace names compare by their hash first.
+  FlatIndex seen;
+  seen.Reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const Expanded& e = expanded_[i];
+    const auto same = [&](uint32_t j) { return expanded_[j].local == e.local && expanded_[j].ns->SameName(*e.ns); };
+    const uint64_t h = KeyedHash()(e.local) ^ (e.ns->hash * hashing::kOdd);
+    if (seen.FindOrAdd(h, i, same) != FlatIndex::kNone)
+      Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(e.attribute->name.name));
   }
 }
 
@@ -442,7 +545,7 @@ void DocumentParser<Unit>::EndTag() {
     const View openName = frames_.back().name;
     ne = nb + openName.size();
     namesOpen = size_t(this->end - nb) > openName.size() && NameEndsAt(ne) &&
-                std::memcmp(nb, openName.data(), openName.size() * sizeof(Unit)) == 0;
+                SameBytes(nb, openName.data(), openName.size() * sizeof(Unit));
   }
   if (!namesOpen) ne = this->ScanName(nb);
   const View name(nb, size_t(ne - nb));
@@ -471,13 +574,15 @@ void DocumentParser<Unit>::Reference() {
     AppendChar(c);
     return;
   }
-  const Unit* ne = this->ScanReferenceName(start);
-  const View name(start + 1, size_t(ne - start - 1));
-  this->p = ne + 1;
-  if (const char32_t c = PredefinedEntity(name)) {
+  const Unit* q = start;
+  if (const char32_t c = PredefinedAt(q)) {
+    this->p = q;
     AppendChar(c);
     return;
   }
+  const Unit* ne = this->ScanReferenceName(start);
+  const View name(start + 1, size_t(ne - start - 1));
+  this->p = ne + 1;
   Entity<Unit>* e = this->dtd.FindGeneral(name);
   if (e == nullptr) {
     if (this->dtd.EntitiesMustBeDeclared()) Fail(ErrorCode::UndeclaredEntity, start, S::ToUtf16(name));
@@ -489,10 +594,50 @@ void DocumentParser<Unit>::Reference() {
 }
 
 template <class Unit>
+char32_t DocumentParser<Unit>::PredefinedAt(const Unit*& q) {
+  // q is at '&'; every buffer ends with a zero unit, so a mismatch stops the reading in time.
+  char32_t c = 0;
+  size_t length = 0;
+  switch (At(q + 1)) {
+    case 'a':
+      if (Match(q + 2, "mp;")) c = '&', length = 5;
+      else if (Match(q + 2, "pos;")) c = '\'', length = 6;
+      break;
+    case 'l':
+      if (Match(q + 2, "t;")) c = '<', length = 4;
+      break;
+    case 'g':
+      if (Match(q + 2, "t;")) c = '>', length = 4;
+      break;
+    case 'q':
+      if (Match(q + 2, "uot;")) c = '"', length = 6;
+      break;
+    default:
+      break;
+  }
+  q += length;
+  return c;
+}
+
+template <class Unit>
 void DocumentParser<Unit>::EndEntity() {
   if (frames_.size() != this->OpenElementsAtEntityStart())
     Fail(ErrorCode::EntityNotBalanced, this->p, S::ToUtf16(this->entity->name));
   this->PopEntity();
+}
+
+template <class Unit>
+Unit* DocumentParser<Unit>::CopyNormalized(Unit* out, const Unit* b, const Unit* e) {
+  for (const Unit* q = b; q < e;) {
+    const Unit* cr = FindCarriageReturn(q, e);
+    std::memcpy(out, q, size_t(cr - q) * sizeof(Unit));
+    out += cr - q;
+    if (cr == e) break;
+    *out++ = Unit('\n');
+    q = cr + 1;
+    if (q < e && *q == Unit('\n')) ++q;
+  }
+  return out;
 }
 
 template <class Unit>
@@ -501,10 +646,12 @@ const Unit* DocumentParser<Unit>::Store(const Span& span, size_t* size) {
     *size = size_t(span.end - span.begin);
     return span.begin;
   }
-  value_.clear();
-  this->AppendText(value_, span.begin, span.end, true);
-  *size = value_.size();
-  return this->arena.Copy(value_.data(), value_.size());
+  Unit* limit;
+  Unit* begin = this->arena.template BeginRun<Unit>(size_t(span.end - span.begin), &limit);
+  Unit* const last = CopyNormalized(begin, span.begin, span.end);
+  this->arena.EndRun(last);
+  *size = size_t(last - begin);
+  return begin;
 }
 
 template <class Unit>
@@ -537,20 +684,33 @@ void DocumentParser<Unit>::AppendRun(const Unit* b, const Unit* e, bool cr) {
     viewEnd_ = e;
     return;
   }
-  ToScratch();
-  this->AppendText(scratch_, b, e, cr);
+  ToRun(size_t(e - b));
+  if (cr && this->entity == nullptr) {
+    runEnd_ = CopyNormalized(runEnd_, b, e);
+  } else {
+    std::memcpy(runEnd_, b, size_t(e - b) * sizeof(Unit));
+    runEnd_ += e - b;
+  }
 }
 
 template <class Unit>
 void DocumentParser<Unit>::AppendChar(char32_t c) {
-  ToScratch();
-  Utf<Unit>::Append(scratch_, c);
+  ToRun(4);
+  runEnd_ = Utf<Unit>::Put(runEnd_, c);
 }
 
 template <class Unit>
-void DocumentParser<Unit>::ToScratch() {
-  if (pending_ == Pending::View) scratch_.assign(viewBegin_, viewEnd_);
-  pending_ = Pending::Scratch;
+void DocumentParser<Unit>::ToRun(size_t more) {
+  if (pending_ == Pending::Run) {
+    if (size_t(runLimit_ - runEnd_) < more) this->arena.MoveRun(run_, runEnd_, more, &runLimit_);
+    return;
+  }
+  const size_t viewed = pending_ == Pending::View ? size_t(viewEnd_ - viewBegin_) : 0;
+  // Room for the text so far and what comes, and some more: a text seldom grows far.
+  run_ = this->arena.template BeginRun<Unit>(2 * (viewed + more) + 64, &runLimit_);
+  if (viewed != 0) std::memcpy(run_, viewBegin_, viewed * sizeof(Unit));
+  runEnd_ = run_ + viewed;
+  pending_ = Pending::Run;
 }
 
 template <class Unit>
@@ -562,9 +722,9 @@ void DocumentParser<Unit>::FlushText() {
     data = viewBegin_;
     size = size_t(viewEnd_ - viewBegin_);
   } else {
-    data = this->arena.Copy(scratch_.data(), scratch_.size());
-    size = scratch_.size();
-    scratch_.clear();
+    this->arena.EndRun(runEnd_);
+    data = run_;
+    size = size_t(runEnd_ - run_);
   }
   pending_ = Pending::None;
   Link(DomBuilder::Character(this->arena, NodeType::Text, data, size));

@@ -144,10 +144,11 @@ class Document {
   const Node* FirstChild() const noexcept { return reinterpret_cast<const Node*>(firstChild_); }
 
  private:
-  // Nodes, names, normalized character data and a UTF-16 source.
+  // Nodes, names and normalized character data.
   detail::ArenaBlocks blocks_;
-  // A UTF-8 source: the bytes parsed, which texts and comments point into.
-  std::string utf8Source_;
+  // The source: the bytes parsed (UTF-8, or UTF-16 in the machine's order after its mark),
+  // which texts and comments point into.
+  std::string source_;
   uintptr_t firstChild_ = 0;
   const Element* root_ = nullptr;
   friend struct detail::DomBuilder;

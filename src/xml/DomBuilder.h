@@ -44,7 +44,7 @@ struct DomBuilder {
   static LinkSlot ChildSlot(Element* element) { return &element->firstChild_; }
   static LinkSlot ChildSlot(Document& d) { return &d.firstChild_; }
 
-  static std::string& Utf8Source(Document& d) { return d.utf8Source_; }
+  static std::string& Source(Document& d) { return d.source_; }
   static void Adopt(Document& d, ArenaBlocks blocks) { d.blocks_ = std::move(blocks); }
   static void SetRoot(Document& d, const Element* root) { d.root_ = root; }
   static bool HasRoot(const Document& d) { return d.root_ != nullptr; }

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace xml::detail {
 
@@ -26,6 +27,7 @@ constexpr Alias kAliases[] = {
     {"UTF-16BE", Encoding::Utf16BE},
     {"ISO-8859-1", Encoding::Latin1},
     {"ISO_8859-1", Encoding::Latin1},
+    {"ISO8859-1", Encoding::Latin1},
     {"ISO_8859-1:1987", Encoding::Latin1},
     {"ISO-IR-100", Encoding::Latin1},
     {"LATIN1", Encoding::Latin1},
@@ -43,6 +45,7 @@ constexpr Alias kAliases[] = {
     {"CSASCII", Encoding::Ascii},
     {"WINDOWS-1252", Encoding::Windows1252},
     {"CP1252", Encoding::Windows1252},
+    {"x-cp1252", Encoding::Windows1252},
 };
 
 class Latin1Decoder final : public os::CodePageDecoder {
@@ -81,6 +84,20 @@ ByteOrderMark DetectByteOrderMark(std::string_view b) {
   return {};
 }
 
+UnreadableForm DetectUnreadableForm(std::string_view b) {
+  // The first four bytes, zero past the end: a zero byte never starts a readable document.
+  unsigned char c[4] = {0, 0, 0, 0};
+  for (size_t i = 0; i < 4 && i < b.size(); ++i) c[i] = static_cast<unsigned char>(b[i]);
+  if (b.size() < 2 || (c[0] != 0 && c[1] != 0 && c[0] != 0xFF)) return {};
+  if (c[0] == 0 && c[1] == 0 && c[2] == 0xFE && c[3] == 0xFF) return {4, true, 4};
+  if (c[0] == 0xFF && c[1] == 0xFE && c[2] == 0 && c[3] == 0 && b.size() >= 4) return {4, false, 4};
+  if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == '<') return {4, true, 0};
+  if (c[0] == '<' && c[1] == 0 && c[2] == 0 && c[3] == 0 && b.size() >= 4) return {4, false, 0};
+  if (c[0] == 0 && c[1] == '<') return {2, true, 0};
+  if (c[0] == '<' && c[1] == 0) return {2, false, 0};
+  return {};
+}
+
 std::string_view FindDeclaredEncoding(std::string_view b) {
   if (b.size() < 6 || b.substr(0, 5) != "<?xml" || !IsAsciiSpace(b[5])) return {};
   const size_t close = b.find("?>");
@@ -99,11 +116,13 @@ std::string_view FindDeclaredEncoding(std::string_view b) {
   return decl.substr(i, endQuote - i);
 }
 
-std::optional<Encoding> EncodingFromName(std::string_view name) {
+std::optional<Encoding> EncodingFromName(std::string_view name, unsigned* codePage) {
   for (const Alias& a : kAliases)
     if (rtl::EqualsIgnoringAsciiCase<char>(a.name, name)) return a.encoding;
-  if (CodePageFromName(name) != 0) return Encoding::CodePage;
-  return std::nullopt;
+  const unsigned found = CodePageFromName(name);
+  if (found == 0) return std::nullopt;
+  if (codePage != nullptr) *codePage = found;
+  return Encoding::CodePage;
 }
 
 bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual) {
@@ -118,16 +137,9 @@ std::unique_ptr<os::CodePageDecoder> OwnDecoder(Encoding encoding) {
   return nullptr;
 }
 
-void Utf16FromBytes(std::string_view bytes, bool bigEndian, char16_t* out) {
-  const size_t n = bytes.size() / 2;
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const bool nativeOrder = (std::endian::native == std::endian::big) == bigEndian;
-  if (nativeOrder) {
-    std::memcpy(out, b, n * 2);
-  } else {
-    for (size_t i = 0; i < n; ++i) out[i] = char16_t(b[2 * i] << 8 | b[2 * i + 1]);
-  }
-  out[n] = 0;
+void Utf16InMachineOrder(char* bytes, size_t size, bool bigEndian) {
+  if ((std::endian::native == std::endian::big) == bigEndian) return;
+  for (size_t i = 0; i + 1 < size; i += 2) std::swap(bytes[i], bytes[i + 1]);
 }
 
 }  // namespace xml::detail

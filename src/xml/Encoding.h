@@ -16,11 +16,31 @@ namespace xml::detail {
 // (CodePageNames.h), decoded before the markup scan (CodePageTranscoder.h).
 enum class Encoding { Utf8, Utf16LE, Utf16BE, Latin1, Ascii, Windows1252, CodePage };
 
+// The encoding a document is read in, and what its XML declaration was found to name before
+// the parse (name empty when that was not looked at): the declaration's parse then takes the
+// name's meaning from here instead of looking it up again.
+struct DeclaredEncoding {
+  Encoding actual;
+  std::string_view name;
+  std::optional<Encoding> named;
+};
+
 struct ByteOrderMark {
   Encoding encoding = Encoding::Utf8;
   size_t length = 0;  // 0 when there is none
 };
 ByteOrderMark DetectByteOrderMark(std::string_view bytes);
+
+// A form of Unicode that the parser does not read, as the first bytes of a document show it:
+// UTF-32 (its byte-order mark, or "<" in four bytes, in either order), or UTF-16 without its
+// mark ("<" in two bytes, in either order). Never the start of a document that could be read
+// otherwise: every one of them puts a zero unit where no document may hold one.
+struct UnreadableForm {
+  unsigned unitBytes = 0;  // 4 for UTF-32, 2 for unmarked UTF-16; 0 when the bytes show neither
+  bool bigEndian = false;
+  size_t markLength = 0;   // the UTF-32 byte-order mark's length, when there is one
+};
+UnreadableForm DetectUnreadableForm(std::string_view bytes);
 
 // The encoding name of an XML declaration at the start of ASCII-compatible bytes, found
 // leniently (the parser checks the declaration's form); empty when there is none.
@@ -28,7 +48,8 @@ std::string_view FindDeclaredEncoding(std::string_view bytes);
 
 // The encoding a name stands for (case-insensitive, common aliases); nullopt when the name
 // is not supported. "UTF-16" gives Utf16LE; the byte-order mark decides the order.
-std::optional<Encoding> EncodingFromName(std::string_view name);
+// For Encoding::CodePage, *codePage receives the code page when it is given.
+std::optional<Encoding> EncodingFromName(std::string_view name, unsigned* codePage = nullptr);
 // Whether a declared name (standing for named) agrees with the encoding the bytes were read in.
 bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual);
 
@@ -36,8 +57,8 @@ bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual);
 // bytes that windows-1252 leaves unassigned are invalid (Windows' own conversion would take
 // them as C1 controls). Null for the other encodings.
 std::unique_ptr<os::CodePageDecoder> OwnDecoder(Encoding encoding);
-// UTF-16 bytes (after the mark) to native units in out, which has room for bytes.size() / 2
-// units and a zero unit after them; a trailing odd byte is left out.
-void Utf16FromBytes(std::string_view bytes, bool bigEndian, char16_t* out);
+// UTF-16 bytes in the given order, turned into the machine's order where they lie; a trailing
+// odd byte is left as it is.
+void Utf16InMachineOrder(char* bytes, size_t size, bool bigEndian);
 
 }  // namespace xml::detail

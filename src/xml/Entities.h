@@ -54,7 +54,7 @@ struct AttributeDefault {
   // worked out for the first element that receives it and shared by every later one.
   bool namespaceKnown = false;
   bool namespaceBinds = false;  // false for xmlns:xml, which binds nothing
-  const std::u16string_view* namespaceName = nullptr;  // interned; null for none
+  const void* namespaceValue = nullptr;  // the bound name (a NamespaceValue); null for none
 };
 
 // The attributes that an element's attribute-list declarations define, in declaration order.

@@ -20,11 +20,25 @@ class InlineStack {
 
   bool empty() const noexcept { return size_ == 0; }
   size_t size() const noexcept { return size_; }
+  T& operator[](size_t i) noexcept { return data_[i]; }
+  const T& operator[](size_t i) const noexcept { return data_[i]; }
+  T* begin() noexcept { return data_; }
+  T* end() noexcept { return data_ + size_; }
+  const T* begin() const noexcept { return data_; }
+  const T* end() const noexcept { return data_ + size_; }
+  T& back() noexcept { return data_[size_ - 1]; }
   const T& back() const noexcept { return data_[size_ - 1]; }
   void pop_back() noexcept { --size_; }
+  void clear() noexcept { size_ = 0; }
   void push_back(const T& item) {
     if (size_ == capacity_) Grow();
     data_[size_++] = item;
+  }
+  // A new item at the top, to be filled field by field where it lies (no copy of a whole item
+  // through a temporary).
+  T& Push() {
+    if (size_ == capacity_) Grow();
+    return data_[size_++];
   }
 
  private:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "xml/Arena.h"
+#include "xml/ByteRuns.h"
 #include "xml/Dom.h"
 #include "xml/Hashing.h"
 #include "xml/Unicode.h"
@@ -30,7 +31,10 @@ class NameTable {
 
   // The record for qname (as written, a checked qualified name, its units staying valid) in
   // the namespace ns (null for none; compared by address, so it must be interned).
-  const ElementName* Find(View qname, const std::u16string_view* ns, Arena& arena) {
+  // firstColon and lastColon: the offsets of its first and last colon, as the caller found them
+  // (kNoColon for none), which the table keeps with the name.
+  const ElementName* Find(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon = kNoColon,
+                          uint32_t lastColon = kNoColon) {
     uint64_t h = Hash(qname, ns);
     const size_t mask = capacity_ - 1;
     const size_t home = h & mask;
@@ -44,7 +48,7 @@ class NameTable {
         return slot.record;
       }
     }
-    const ElementName* record = Make(qname, ns, arena);
+    const ElementName* record = Make(qname, ns, arena, firstColon, lastColon);
     const bool rekeyed = Walked(home, i);
     const bool grow = ++count_ * 2 > capacity_;
     if (grow) Grow();
@@ -54,6 +58,45 @@ class NameTable {
     }
     slots_[i] = Slot{qname.data(), record, uint32_t(qname.size()), uint32_t(h)};
     return record;
+  }
+
+  // The record for qname, as Find gives it, for an element after one named `previous`: the
+  // previous sibling's name (child false) or the parent's (child true), null for none. The name
+  // that followed `previous` in the same way last time is tried first, which in a document of
+  // repeated records spares the hash: the table remembers it per name, out of the DOM's sight.
+  const ElementName* FindAfter(const ElementName* previous, bool child, View qname, const std::u16string_view* ns,
+                               Arena& arena, uint32_t firstColon, uint32_t lastColon) {
+    const ElementName** guess = previous == nullptr ? nullptr : child ? &KeyOf(previous)->child : &KeyOf(previous)->next;
+    if (guess != nullptr && *guess != nullptr) {
+      const Key* k = KeyOf(*guess);
+      if (k->size == qname.size() && (*guess)->Namespace() == ns &&
+          SameBytes(k->units, qname.data(), qname.size() * sizeof(Unit)))
+        return *guess;
+    }
+    const ElementName* record = Find(qname, ns, arena, firstColon, lastColon);
+    if (guess != nullptr) *guess = record;
+    return record;
+  }
+
+  static constexpr uint32_t kNoColon = UINT32_MAX;
+
+  // The name that followed `previous` last time (as next sibling, or as first child when child
+  // is set); null for none.
+  static const ElementName* Predicted(const ElementName* previous, bool child) {
+    return child ? KeyOf(previous)->child : KeyOf(previous)->next;
+  }
+  // Whether record's name, as written, stands at q and ends there (q before end, a zero unit);
+  // then gives its length and the offsets of its first and last colon.
+  static bool StandsAt(const ElementName* record, const Unit* q, const Unit* end, size_t* size, uint32_t* firstColon,
+                       uint32_t* lastColon) {
+    const Key* k = KeyOf(record);
+    if (size_t(end - q) <= k->size || !SameBytes(k->units, q, k->size * sizeof(Unit))) return false;
+    const unsigned c = static_cast<unsigned>(q[k->size]);
+    if (c >= 0x80 || (kAscii.v[c] & kClassName)) return false;
+    *size = k->size;
+    *firstColon = k->firstColon;
+    *lastColon = k->lastColon;
+    return true;
   }
 
   // Slots examined so far, by lookups and by rebuilding the table: the table's work.
@@ -119,17 +162,33 @@ class NameTable {
     return size_t(out - wide);
   }
 
-  static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena) {
-    // The record, then the name's units: UTF-16 never needs more units than UTF-8 has bytes.
+  // What the table keeps before each record: the name as written, and the names that followed
+  // it last time, as next sibling and as first child.
+  struct Key {
+    const Unit* units;
+    size_t size;
+    const ElementName* next;
+    const ElementName* child;
+    uint32_t firstColon;  // offsets of the name's first and last colon; kNoColon for none
+    uint32_t lastColon;
+  };
+  static constexpr size_t kKeyBytes = (sizeof(Key) + alignof(NamespacedName) - 1) / alignof(NamespacedName) *
+                                      alignof(NamespacedName);
+  static Key* KeyOf(const ElementName* record) {
+    auto* full = reinterpret_cast<const std::byte*>(record) - offsetof(NamespacedName, name);
+    return reinterpret_cast<Key*>(const_cast<std::byte*>(full) - kKeyBytes);
+  }
+
+  static const ElementName* Make(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon,
+                                 uint32_t lastColon) {
+    // The key, the record, then the name's units: UTF-16 never needs more units than UTF-8 has
+    // bytes. Every record has a namespace field; only the flag says whether it counts.
     const size_t units = qname.size() * sizeof(char16_t);
-    ElementName* record;
-    if (ns == nullptr) {
-      record = ::new (arena.Allocate(sizeof(ElementName) + units, alignof(ElementName))) ElementName{0};
-    } else {
-      constexpr size_t head = offsetof(NamespacedName, name) + sizeof(ElementName);
-      auto* full = ::new (arena.Allocate(head + units, alignof(NamespacedName))) NamespacedName{ns, {0}};
-      record = &full->name;
-    }
+    constexpr size_t head = kKeyBytes + offsetof(NamespacedName, name) + sizeof(ElementName);
+    auto* block = static_cast<std::byte*>(arena.Allocate(head + units, alignof(NamespacedName)));
+    ::new (block) Key{qname.data(), qname.size(), nullptr, nullptr, firstColon, lastColon};
+    auto* full = ::new (block + kKeyBytes) NamespacedName{ns, {0}};
+    ElementName* record = &full->name;
     auto* wide = reinterpret_cast<char16_t*>(record + 1);
     size_t n = 0;
     if constexpr (sizeof(Unit) == 2) {
@@ -184,7 +243,7 @@ class NameTable {
   }
 
   // A small table in place, for documents with few distinct names; then one on the heap.
-  static constexpr size_t kInlineSlots = 16;
+  static constexpr size_t kInlineSlots = 32;
   Slot inline_[kInlineSlots] = {};
   std::vector<Slot> heap_;
   Slot* slots_ = inline_;

@@ -7,6 +7,7 @@ const char* Describe(ErrorCode code) noexcept {
     case ErrorCode::InvalidBytes: return "The document holds bytes that are not valid in its encoding";
     case ErrorCode::UnsupportedEncoding: return "The encoding is not supported";
     case ErrorCode::EncodingMismatch: return "The declared encoding does not match the document's encoding";
+    case ErrorCode::Utf16WithoutByteOrderMark: return "A document in UTF-16 must begin with a byte-order mark";
     case ErrorCode::DocumentTooLarge: return "The document is too large";
     case ErrorCode::InvalidChar: return "Invalid character";
     case ErrorCode::UnexpectedEnd: return "Unexpected end of the document";

@@ -10,6 +10,7 @@ enum class ErrorCode {
   InvalidBytes,             // bytes that are not valid in the document's encoding
   UnsupportedEncoding,
   EncodingMismatch,         // the declaration names an encoding the bytes are not in
+  Utf16WithoutByteOrderMark,
   DocumentTooLarge,
   InvalidChar,
   UnexpectedEnd,

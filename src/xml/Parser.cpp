@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "xml/CodePageNames.h"
-#include "xml/CodePageTranscoder.h"
 #include "xml/DocumentParser.h"
 #include "xml/DomBuilder.h"
 #include "xml/Encoding.h"
+#include "xml/TranscoderPool.h"
 
 namespace xml {
 
@@ -17,13 +17,11 @@ using detail::DomBuilder;
 using detail::Encoding;
 using detail::Failure;
 
-// Sizes of names and character data are 31-bit.
-constexpr size_t kMaxDocumentBytes = size_t(std::numeric_limits<int32_t>::max()) - 16;
-
 // The arena's first block: about what the nodes and names of a descriptor of this many code
-// units take (1.4 to 1.6 bytes a unit); later blocks double.
+// units take (1.4 to 2 bytes a unit), so that a small one needs no second block; later blocks
+// double.
 static_assert(sizeof(void*) != 8 || (sizeof(Element) == 24 && sizeof(CharacterData) == 24));
-size_t DomEstimate(size_t units) { return std::min<size_t>(units + units / 2 + 64, detail::Arena::kMaxBlock); }
+size_t DomEstimate(size_t units) { return std::min<size_t>(2 * units + 1024, detail::Arena::kMaxBlock); }
 
 // Appends the UTF-16 form of [b, e), ill-formed UTF-8 shown as U+FFFD, up to limit units.
 void AppendLenient(std::u16string& out, const char* b, const char* e, size_t limit) {
@@ -73,23 +71,28 @@ size_t Utf16Length(const char* b, const char* e) {
 }
 size_t Utf16Length(const char16_t* b, const char16_t* e) { return size_t(e - b); }
 
-// Line, column and source line of a failure at offset in text.
-template <class Unit>
-ParseError Locate(const Failure& f, std::basic_string_view<Unit> text) {
+// An error of code with its description and the name or text involved (quoted), if any.
+ParseError Described(ErrorCode code, std::u16string_view detail) {
   ParseError error;
-  error.code = f.code;
-  error.description = u"";
-  for (const char* c = Describe(f.code); *c != 0; ++c) error.description.push_back(char16_t(*c));
-  if (!f.detail.empty()) {
+  error.code = code;
+  for (const char* c = Describe(code); *c != 0; ++c) error.description.push_back(char16_t(*c));
+  if (!detail.empty()) {
     error.description += u": ";
-    if (f.detail.front() == u'"') {
-      error.description += f.detail;
+    if (detail.front() == u'"') {
+      error.description += detail;
     } else {
       error.description += u'"';
-      error.description += f.detail;
+      error.description += detail;
       error.description += u'"';
     }
   }
+  return error;
+}
+
+// Line, column and source line of a failure at offset in text.
+template <class Unit>
+ParseError Locate(const Failure& f, std::basic_string_view<Unit> text) {
+  ParseError error = Described(f.code, f.detail);
   const size_t offset = std::min(f.offset, text.size());
   size_t line = 1, lineStart = 0;
   for (size_t i = 0; i < offset; ++i) {
@@ -111,6 +114,26 @@ ParseError Locate(const Failure& f, std::basic_string_view<Unit> text) {
   return error;
 }
 
+// A document in UTF-32 or in UTF-16 without its mark, refused at its start; the source text is
+// its first line, read in the form its first bytes show.
+ParseError UnreadableFormError(std::string_view bytes, const detail::UnreadableForm& form) {
+  ParseError error = form.unitBytes == 4 ? Described(ErrorCode::UnsupportedEncoding, u"UTF-32")
+                                         : Described(ErrorCode::Utf16WithoutByteOrderMark, {});
+  error.line = 1;
+  error.column = 1;
+  const size_t unit = form.unitBytes;
+  for (size_t at = form.markLength; at + unit <= bytes.size() && error.sourceText.size() < ParseError::kSourceTextLimit;
+       at += unit) {
+    char32_t c = 0;
+    for (size_t k = 0; k < unit; ++k)
+      c = c << 8 | static_cast<unsigned char>(bytes[at + (form.bigEndian ? k : unit - 1 - k)]);
+    if (c == U'\r' || c == U'\n') break;
+    if (unit == 4 && (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) c = U'\uFFFD';
+    detail::Utf<char16_t>::Append(error.sourceText, c);
+  }
+  return error;
+}
+
 ParseResult Failed(ParseError error) {
   ParseResult result;
   result.error = std::move(error);
@@ -119,7 +142,7 @@ ParseResult Failed(ParseError error) {
 
 // Builds the document from text, a view of its source, with the nodes in arena.
 template <class Unit>
-ParseResult Build(std::basic_string_view<Unit> text, Encoding encoding, detail::Arena& arena,
+ParseResult Build(std::basic_string_view<Unit> text, const detail::DeclaredEncoding& encoding, detail::Arena& arena,
                   std::unique_ptr<Document> document, const ParseOptions& options) {
   detail::DocumentParser<Unit> parser(text.data(), text.data() + text.size(), encoding, arena, *document, options);
   try {
@@ -138,17 +161,16 @@ bool IsDeclaredOnly(Encoding e) {
   return e == Encoding::Latin1 || e == Encoding::Ascii || e == Encoding::Windows1252 || e == Encoding::CodePage;
 }
 
-// Decodes body, in the 8-bit encoding that decoder reads and the declaration names, into
-// source as UTF-8; nullopt when it worked, else the failure: the name unsupported on this
-// system, or the first invalid byte.
-std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view name,
-                                         std::unique_ptr<os::CodePageDecoder> decoder, std::string& source) {
-  const auto transcoder = detail::CodePageTranscoder::Open(std::move(decoder));
+// Decodes body, in the 8-bit encoding (with its code page, for Encoding::CodePage) that the
+// declaration names, into source as UTF-8; nullopt when it worked, else the failure: the name
+// unsupported on this system, or the first invalid byte.
+std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view name, Encoding encoding,
+                                         unsigned codePage, std::string& source) {
+  const detail::PooledTranscoder transcoder = detail::TakeTranscoder(encoding, codePage);
   if (transcoder == nullptr) {
     std::u16string detail(name.begin(), name.end());  // ASCII, as EncodingFromName found it
     return Locate(Failure{ErrorCode::UnsupportedEncoding, size_t(name.data() - body.data()), detail}, body);
   }
-  source.reserve(body.size() + body.size() / 2);
   const size_t bad = transcoder->AppendUtf8(body, source);
   if (bad == std::string::npos) return std::nullopt;
   // The line of the fault as decoded, with the bad bytes shown as U+FFFD. A line break is
@@ -163,46 +185,42 @@ std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view
 
 ParseResult Parse(std::string bytes, const ParseOptions& options) {
   if (options.work != nullptr) *options.work = ParseWork{};
-  if (bytes.size() > kMaxDocumentBytes) {
-    ParseError error;
-    error.code = ErrorCode::DocumentTooLarge;
-    for (const char* c = Describe(error.code); *c != 0; ++c) error.description.push_back(char16_t(*c));
-    return Failed(std::move(error));
-  }
+  if (bytes.size() > kMaxDocumentBytes) return Failed(Described(ErrorCode::DocumentTooLarge, {}));
+  if (const detail::UnreadableForm form = detail::DetectUnreadableForm(bytes); form.unitBytes != 0)
+    return Failed(UnreadableFormError(bytes, form));
   auto document = std::make_unique<Document>();
   detail::Arena arena;
   const detail::ByteOrderMark bom = detail::DetectByteOrderMark(bytes);
 
   if (bom.length != 0 && bom.encoding != Encoding::Utf8) {
-    // The UTF-16 source goes to a block of its own in the arena: the bytes are freed before
-    // the nodes are made, so that the two are never held at once.
-    const std::string_view body = std::string_view(bytes).substr(bom.length);
-    const size_t units = body.size() / 2;
-    const size_t sourceBytes = (units + 1) * sizeof(char16_t);
-    arena.Expect(sourceBytes);
-    auto* data = static_cast<char16_t*>(arena.Allocate(sourceBytes, alignof(char16_t)));
-    detail::Utf16FromBytes(body, bom.encoding == Encoding::Utf16BE, data);
-    arena.Expect(DomEstimate(units));
-    const bool odd = body.size() % 2 != 0;
-    std::string().swap(bytes);
-    const std::u16string_view text(data, units);
+    // UTF-16 is read where it lies, in the machine's order, after its mark. A zero byte more,
+    // beside the string's own, makes the zero unit after the text: a buffer with room for one
+    // byte more is never moved.
+    const size_t units = (bytes.size() - bom.length) / 2;
+    const bool odd = (bytes.size() - bom.length) % 2 != 0;
+    if (!odd) bytes.push_back('\0');
+    std::string& source = DomBuilder::Source(*document);
+    source = std::move(bytes);
+    detail::Utf16InMachineOrder(source.data() + bom.length, 2 * units, bom.encoding == Encoding::Utf16BE);
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(source.data() + bom.length), units);
     if (odd) return Failed(Locate(Failure{ErrorCode::InvalidBytes, text.size(), {}}, text));
-    return Build(text, bom.encoding, arena, std::move(document), options);
+    arena.Expect(DomEstimate(text.size()));
+    return Build(text, detail::DeclaredEncoding{bom.encoding, {}, std::nullopt}, arena, std::move(document), options);
   }
 
   const std::string_view body = std::string_view(bytes).substr(bom.length);
   const std::string_view declared = detail::FindDeclaredEncoding(body);
   Encoding encoding = Encoding::Utf8;
-  if (const auto named = detail::EncodingFromName(declared); named && bom.length == 0 && IsDeclaredOnly(*named))
-    encoding = *named;
+  unsigned codePage = 0;
+  const std::optional<Encoding> named = detail::EncodingFromName(declared, &codePage);
+  const std::string declaredName(declared);  // the bytes may be freed before the parse
+  if (named && bom.length == 0 && IsDeclaredOnly(*named)) encoding = *named;
   // Other names (unknown ones, or UTF-16 without its mark) are reported at the declaration.
 
-  std::string& source = DomBuilder::Utf8Source(*document);
+  std::string& source = DomBuilder::Source(*document);
   size_t start = bom.length;
   if (encoding == Encoding::CodePage || encoding == Encoding::Latin1 || encoding == Encoding::Windows1252) {
-    auto decoder = encoding == Encoding::CodePage ? os::OpenCodePageDecoder(detail::CodePageFromName(declared))
-                                                  : detail::OwnDecoder(encoding);
-    if (auto error = DecodeEightBit(body, declared, std::move(decoder), source)) return Failed(std::move(*error));
+    if (auto error = DecodeEightBit(body, declared, encoding, codePage, source)) return Failed(std::move(*error));
     std::string().swap(bytes);
     start = 0;
   } else {
@@ -214,7 +232,7 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   }
   const std::string_view text = std::string_view(source).substr(start);
   arena.Expect(DomEstimate(text.size()));
-  return Build(text, encoding, arena, std::move(document), options);
+  return Build(text, detail::DeclaredEncoding{encoding, declaredName, named}, arena, std::move(document), options);
 }
 
 }  // namespace xml

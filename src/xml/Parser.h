@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ struct ParseOptions {
   // When set, receives the parse's work, whether it succeeds or fails.
   ParseWork* work = nullptr;
 };
+
+// The largest document the parser takes, in bytes (sizes of names and character data are
+// 31-bit); a larger one fails as DocumentTooLarge.
+inline constexpr size_t kMaxDocumentBytes = size_t(INT32_MAX) - 16;
 
 struct ParseResult {
   std::unique_ptr<Document> document;  // null on failure

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "xml/ByteRuns.h"
+#include "xml/InlineStack.h"
 
 namespace xml::detail {
 
@@ -136,6 +137,10 @@ typename Scanner<Unit>::Span Scanner<Unit>::ScanData(const Unit*& q, std::string
       if (first == '-') q = SkipPlainBytes<'-'>(q, end);
       else if (first == '?') q = SkipPlainBytes<'?'>(q, end);
       else q = SkipPlainBytes<']'>(q, end);
+    } else {
+      if (first == '-') q = SkipPlainUnits<'-'>(q, end);
+      else if (first == '?') q = SkipPlainUnits<'?'>(q, end);
+      else q = SkipPlainUnits<']'>(q, end);
     }
     const unsigned c = At(q);
     if (c == first && Match(q, terminator)) {
@@ -338,7 +343,8 @@ void Scanner<Unit>::BuildAttributeValue(const Unit* b, const Unit* e, bool cdata
   };
   const size_t start = out.size();
   const bool normalizeLines = entity == nullptr;
-  std::vector<Frame> frames{{b, e, nullptr}};
+  InlineStack<Frame, 4> frames;
+  frames.push_back(Frame{b, e, nullptr});
   anchor_ = b;
   while (!frames.empty()) {
     Frame& f = frames.back();

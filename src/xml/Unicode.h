@@ -28,6 +28,7 @@ enum : uint8_t {
   kClassSpace = 4,      // space, tab, line feed, carriage return
   kClassText = 8,       // stands for itself in text: not < & ] CR, not a control character
   kClassAttr = 16,      // stands for itself in an attribute value: not < & " ', no white space
+  kClassNamePlain = 32, // may continue a name, and is no colon
 };
 
 struct AsciiTable {
@@ -40,6 +41,7 @@ constexpr AsciiTable MakeAsciiTable() {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     if (letter || c == '_' || c == ':') k |= kClassNameStart | kClassName;
     if ((c >= '0' && c <= '9') || c == '-' || c == '.') k |= kClassName;
+    if ((k & kClassName) && c != ':') k |= kClassNamePlain;
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') k |= kClassSpace;
     if ((c >= 0x20 || c == '\t' || c == '\n') && c != '<' && c != '&' && c != ']') k |= kClassText;
     if (c > 0x20 && c != '<' && c != '&' && c != '"' && c != '\'') k |= kClassAttr;
@@ -83,6 +85,29 @@ struct Utf<char> {
       return char32_t((c0 & 0x07) << 18 | (s[1] & 0x3F) << 12 | (s[2] & 0x3F) << 6 | (s[3] & 0x3F));
     }
     return kBadChar;
+  }
+  // Writes c at out in one to four bytes; gives the position after it.
+  static char* Put(char* out, char32_t c) {
+    if (c < 0x80) {
+      *out = char(c);
+      return out + 1;
+    }
+    if (c < 0x800) {
+      out[0] = char(0xC0 | (c >> 6));
+      out[1] = char(0x80 | (c & 0x3F));
+      return out + 2;
+    }
+    if (c < 0x10000) {
+      out[0] = char(0xE0 | (c >> 12));
+      out[1] = char(0x80 | ((c >> 6) & 0x3F));
+      out[2] = char(0x80 | (c & 0x3F));
+      return out + 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return out + 4;
   }
   static void Append(std::string& out, char32_t c);
 };

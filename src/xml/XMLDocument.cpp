@@ -22,6 +22,29 @@ rtl::Exception LoadError(std::u16string_view description, size_t line, std::u16s
   return rtl::Exception(os::SystemCodePage().FromUtf16(message));
 }
 
+// The file's bytes, or nullopt when it cannot be opened or read. A file past the parser's size
+// limit is refused from its size alone, before a byte of it is read or any memory is taken.
+std::optional<std::string> ReadDescriptor(const std::u16string& fileName) {
+  os::ReadOnlyFile file;
+  if (!file.Open(fileName)) return std::nullopt;
+  if (file.Size() > xml::kMaxDocumentBytes) {
+    const std::string_view tooLarge = xml::Describe(xml::ErrorCode::DocumentTooLarge);
+    throw LoadError(std::u16string(tooLarge.begin(), tooLarge.end()), 0, {});
+  }
+  // One byte of room more: the parser reads UTF-16 where it lies, with a zero unit after it.
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(file.Size()) + 1);
+  bytes.resize(static_cast<size_t>(file.Size()));
+  size_t done = 0;
+  for (std::optional<size_t> read; done < bytes.size(); done += *read) {
+    read = file.Read(bytes.data() + done, bytes.size() - done);
+    if (!read) return std::nullopt;
+    if (*read == 0) break;  // the file shrank while being read
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 }  // namespace
 
 TXMLDocument::TXMLDocument() = default;
@@ -33,7 +56,7 @@ void TXMLDocument::SetActive(bool active) {
     return;
   }
   if (document_ != nullptr) return;
-  std::optional<std::string> bytes = os::ReadWholeFile(fileName_);
+  std::optional<std::string> bytes = ReadDescriptor(fileName_);
   if (!bytes) throw LoadError(u"The file \"" + fileName_ + u"\" cannot be opened", 0, {});
   xml::ParseOptions options;
   options.requireRootElement = false;  // a document without elements loads; its root is null

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "rtl/Exception.h"
+#include "support/PeakMemory.h"
+#include "xml/Parser.h"
 #include "xml/XMLDocument.h"
 
 namespace {
@@ -114,6 +116,19 @@ TEST_F(XmlDocumentTest, MissingFileRaisesAnErrorNamingIt) {
   const std::string tail = "\r\nLine: 0\r\n";
   ASSERT_GT(message.size(), tail.size());
   EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << "no position, no source text";
+  EXPECT_FALSE(document_.Active());
+}
+
+// A descriptor past the parser's size limit is refused from its size: a sparse file of 3 GiB
+// takes no memory to refuse, and gets the parser's own message for a document too large.
+TEST_F(XmlDocumentTest, DescriptorPastTheSizeLimitIsRefusedUnread) {
+  Write("<generalcourse>");
+  std::filesystem::resize_file(path_, uintmax_t(3) << 30);
+  ASSERT_GT(std::filesystem::file_size(path_), xml::kMaxDocumentBytes);
+  document_.SetFileName(path_.u16string());
+  const size_t peakBefore = testing_support::PeakMemoryBytes();
+  EXPECT_EQ(ActivationError(), "The document is too large\r\nLine: 0\r\n");
+  EXPECT_LT(testing_support::PeakMemoryBytes() - peakBefore, size_t(100) << 20);
   EXPECT_FALSE(document_.Active());
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "support/SystemConverter.h"
+#include "xml/ByteStructure.h"
+#include "xml/CodePageTranscoder.h"
 #include "xml/Parser.h"
 
 namespace {
@@ -219,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidRow{"ShiftJisLeadBeforeMarkup", "Shift_JIS", 932, "CP932", "表示", "ok\x95</a>", 2},
                     InvalidRow{"ShiftJisLeadAtTheEnd", "Shift_JIS", 932, "CP932", "表示", "</a>\x95", 4},
                     InvalidRow{"EucJpLeadThenSpace", "EUC-JP", 20932, "EUC-JP", "表示", "\xA4 </a>", 0},
+                    InvalidRow{"EucJpLeadThenMarkup", "EUC-JP", 20932, "EUC-JP", "表示", "x\xB0<!--y-->.dat</a>", 1},
                     InvalidRow{"GbkLeadThenDelete", "GBK", 936, "CP936", "中文", "\x81\x7F</a>", 0},
                     InvalidRow{"Big5LeadBeforeMarkup", "Big5", 950, "CP950", "繁體", "\xA4</a>", 0},
                     InvalidRow{"EucKrLeadThenSpace", "EUC-KR", 949, "CP949", "한국어", "\xB0 </a>", 0},
@@ -226,6 +229,57 @@ INSTANTIATE_TEST_SUITE_P(
                     // The parser's own windows-1252 leaves its five unassigned bytes invalid.
                     InvalidRow{"Windows1252Unassigned", "windows-1252", 1252, "CP1252", "café", "\x81</a>", 0}),
     [](const testing::TestParamInfo<InvalidRow>& info) { return std::string(info.param.name); });
+
+// A converter as lenient as the system's EUC-JP can be: any byte from 0x21 to 0x7E completes a
+// lead byte (as one character of its own), and 0x8F alone is U+008F.
+class LenientEucJp final : public os::CodePageDecoder {
+ public:
+  bool Decode(std::string_view bytes, std::u16string& out) override {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      if (b < 0x80 || b == 0x8F) {
+        out.push_back(b);
+        continue;
+      }
+      if (i + 1 == bytes.size() || static_cast<unsigned char>(bytes[i + 1]) < 0x21) return false;
+      out.push_back(char16_t(0x4E00 + (b - 0x80) * 256 + static_cast<unsigned char>(bytes[++i])));
+    }
+    return true;
+  }
+};
+
+// EUC-JP is read by its structure, whatever the converter takes: a byte below 0x80 is always a
+// character of its own, a lead byte needs its trail bytes from their range, and a character
+// that the converter does not read as one character is invalid bytes, never another text.
+TEST(XmlEncodings, EucJpIsReadByItsStructure) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t badAt;  // npos: read whole
+  } kCases[] = {
+      {"TwoByteCharacters", "a\xB0\xA1\xFE\xFE" "b", std::string::npos},
+      {"HalfWidthKatakana", "\x8E\xA1\x8E\xDF", std::string::npos},
+      {"LeadThenMarkup", "x\xB0<!--y-->", 1},
+      {"LeadThenAsciiLetter", "\xA4\x41", 0},
+      {"HalfWidthLeadThenFullWidthTrail", "ok\x8E\xE0", 2},
+      {"ThreeByteFormReadAsTwoCharacters", "\x8F\xB0\xA1", 0},
+      {"ThreeByteFormCutShort", "\x8F\xB0", 0},
+      {"ByteThatLeadsNothing", "\xA1\xA1\x80\xA1", 2},
+      {"LeadAtTheEnd", "ab\xA1", 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto transcoder = xml::detail::CodePageTranscoder::Open(std::make_unique<LenientEucJp>(),
+                                                                  xml::detail::CheckedStructure(20932));
+    ASSERT_NE(transcoder, nullptr);
+    std::string out;
+    EXPECT_EQ(transcoder->AppendUtf8(c.bytes, out), c.badAt);
+    if (c.badAt != std::string::npos) continue;
+    std::u16string expected;
+    LenientEucJp().Decode(c.bytes, expected);
+    EXPECT_EQ(Utf16Of(out), expected);
+  }
+}
 
 // Stateful and 7-bit encodings, whose shift sequences can hide markup, are refused like any
 // unknown name, whether the system could convert them or not.

@@ -140,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"DtdDefaultBindingTheXmlnsName", "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA 'http://www.w3.org/2000/xmlns/'>]><a/>", ErrorCode::ReservedPrefix},
         VerdictCase{"DtdDefaultRestatingTheXmlPrefix", "<!DOCTYPE a [<!ATTLIST b xmlns:xml CDATA 'http://www.w3.org/XML/1998/namespace'>]><a><b/><b xml:lang='en'/></a>", std::nullopt},
         VerdictCase{"SameNamespaceTwoPrefixesAmongMany", "<a xmlns:p='urn:u' xmlns:q='urn:u' p:a0='' p:a1='' p:a2='' p:a3='' p:a4='' p:a5='' p:a6='' p:a7='' p:a8='' p:a9='' p:b0='' p:b1='' p:b2='' p:b3='' p:b4='' p:b5='' p:b6='' q:a7=''/>", ErrorCode::DuplicateExpandedAttribute},
+        // Past the pairwise limit, declarations are found twice as they bind, the others by hashing.
+        VerdictCase{"PrefixDeclaredTwiceAmongMany", "<a xmlns:p='urn:u' a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' b4='' b5='' xmlns:p='urn:u'/>", ErrorCode::DuplicateAttribute},
+        VerdictCase{"DefaultDeclaredTwiceAmongMany", "<a xmlns='urn:u' a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' b4='' b5='' xmlns='urn:v'/>", ErrorCode::DuplicateAttribute},
+        VerdictCase{"XmlPrefixDeclaredTwiceAmongMany", "<a xmlns:xml='http://www.w3.org/XML/1998/namespace' a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' b4='' b5='' xmlns:xml='http://www.w3.org/XML/1998/namespace'/>", ErrorCode::DuplicateAttribute},
+        VerdictCase{"PrefixOfTheParentDeclaredAgainAmongMany", "<a xmlns:p='urn:u'><b xmlns:p='urn:v' a0='' a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' b0='' b1='' b2='' b3='' b4='' b5=''/><c xmlns:p='urn:w'/></a>", std::nullopt},
         VerdictCase{"ManyPrefixedAttributesInTwoNamespaces", "<a xmlns:p='urn:u' xmlns:q='urn:v' p:a0='' p:a1='' p:a2='' p:a3='' p:a4='' p:a5='' p:a6='' p:a7='' p:a8='' p:a9='' p:b0='' p:b1='' p:b2='' p:b3='' p:b4='' p:b5='' p:b6='' q:a7=''/>", std::nullopt},
         VerdictCase{"DtdDefaultWithUndeclaredPrefix", "<!DOCTYPE a [<!ATTLIST a q:b CDATA 'v'>]><a/>", ErrorCode::UndeclaredPrefix}),
     PrintCase);
@@ -257,7 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf16WithNonAscii", Bytes("\xFF\xFE<\0a\0>\0\xE9\0=\xD8\x00\xDE<\0/\0a\0>\0"), std::nullopt, u"\u00E9\U0001F600"},
         EncodingCase{"Latin1", "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9\x85</a>", std::nullopt, u"\u00E9\u0085"},
         EncodingCase{"Latin1Alias", "<?xml version='1.0' encoding='latin1'?><a>\xFF</a>", std::nullopt, u"\u00FF"},
+        EncodingCase{"Latin1AliasWithoutSeparator", "<?xml version='1.0' encoding='ISO8859-1'?><a>\xE9</a>", std::nullopt, u"\u00E9"},
         EncodingCase{"Windows1252", "<?xml version='1.0' encoding='windows-1252'?><a>\x80\x93\xE9</a>", std::nullopt, u"\u20AC\u201C\u00E9"},
+        EncodingCase{"Windows1252Alias", "<?xml version='1.0' encoding='x-cp1252'?><a>\x80</a>", std::nullopt, u"\u20AC"},
         EncodingCase{"UsAscii", "<?xml version='1.0' encoding='US-ASCII'?><a>x</a>", std::nullopt, u"x"},
         EncodingCase{"NameInOtherCase", "<?xml version='1.0' encoding='uTf-8'?><a>x</a>", std::nullopt, u"x"},
         EncodingCase{"Windows1252UndefinedByte", "<?xml version='1.0' encoding='windows-1252'?><a>\x81</a>", ErrorCode::InvalidBytes, {}},
@@ -281,6 +288,61 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf16LoneLowSurrogateAfterRoot", Bytes("\xFF\xFE<\0a\0/\0>\0\n\0\x00\xDC"), ErrorCode::InvalidBytes, {}},
         EncodingCase{"Utf8TextAfterRootStaysText", "<a/>\xC3\xA9", ErrorCode::TextOutsideRoot, {}}),
     PrintEncoding);
+
+// The text in UTF-16 or UTF-32, in either order, without a byte-order mark.
+std::string InUnits(const std::u32string& text, size_t unitBytes, bool bigEndian) {
+  std::u32string units;
+  for (char32_t c : text) {
+    if (unitBytes == 2 && c >= 0x10000) units += {0xD800 + ((c - 0x10000) >> 10), 0xDC00 + ((c - 0x10000) & 0x3FF)};
+    else units += c;
+  }
+  std::string out;
+  for (char32_t u : units)
+    for (size_t k = 0; k < unitBytes; ++k)
+      out.push_back(char((u >> (8 * (bigEndian ? unitBytes - 1 - k : k))) & 0xFF));
+  return out;
+}
+
+// UTF-32, and UTF-16 without its byte-order mark, are refused at their start with a message
+// that says what was found, and their first line as the source text.
+TEST(XmlEncodings, UnreadableFormsSayWhatWasFound) {
+  const std::u32string line = U"<?xml version=\"1.0\"?>";
+  const std::u32string doc = line + U"\r\n<a>\u00E9\U0001F600</a>";
+  const struct {
+    const char* name;
+    std::string bytes;
+    ErrorCode code;
+    std::u16string description;
+    std::u16string sourceText;
+  } kCases[] = {
+      {"Utf32BigEndianMark", std::string("\0\0\xFE\xFF", 4) + InUnits(doc, 4, true), ErrorCode::UnsupportedEncoding,
+       u"The encoding is not supported: \"UTF-32\"", u"<?xml version=\"1.0\"?>"},
+      {"Utf32LittleEndianMark", std::string("\xFF\xFE\0\0", 4) + InUnits(doc, 4, false), ErrorCode::UnsupportedEncoding,
+       u"The encoding is not supported: \"UTF-32\"", u"<?xml version=\"1.0\"?>"},
+      {"Utf32BigEndian", InUnits(U"<a>\U0001F600</a>", 4, true), ErrorCode::UnsupportedEncoding,
+       u"The encoding is not supported: \"UTF-32\"", u"<a>\U0001F600</a>"},
+      {"Utf32LittleEndian", InUnits(doc, 4, false), ErrorCode::UnsupportedEncoding,
+       u"The encoding is not supported: \"UTF-32\"", u"<?xml version=\"1.0\"?>"},
+      {"Utf16BigEndianWithoutMark", InUnits(doc, 2, true), ErrorCode::Utf16WithoutByteOrderMark,
+       u"A document in UTF-16 must begin with a byte-order mark", u"<?xml version=\"1.0\"?>"},
+      {"Utf16LittleEndianWithoutMark", InUnits(U"<a>\u00E9</a>", 2, false), ErrorCode::Utf16WithoutByteOrderMark,
+       u"A document in UTF-16 must begin with a byte-order mark", u"<a>\u00E9</a>"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const xml::ParseResult r = xml::Parse(c.bytes);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_EQ(r.error->code, c.code);
+    EXPECT_EQ(r.error->description, c.description);
+    EXPECT_EQ(r.error->line, 1u);
+    EXPECT_EQ(r.error->sourceText, c.sourceText);
+  }
+  // The same text with its UTF-16 mark, in either order, is read.
+  for (const bool bigEndian : {false, true}) {
+    const std::string marked = (bigEndian ? "\xFE\xFF" : "\xFF\xFE") + InUnits(doc, 2, bigEndian);
+    EXPECT_NE(xml::Parse(marked).document, nullptr);
+  }
+}
 
 struct PositionCase {
   const char* name;
@@ -315,25 +377,56 @@ INSTANTIATE_TEST_SUITE_P(
                      u"<a>" + std::u16string(xml::ParseError::kSourceTextLimit - 3, u'x')}),
     PrintPosition);
 
-// Comments, CDATA sections and processing instructions are scanned eight bytes at a time:
-// their end, a character they may not hold and a non-ASCII one are found at every offset.
+// A document in UTF-8, or in UTF-16 with its mark: U+D800 stands for a unit that makes no
+// character (the byte 0xFF in UTF-8, a lone surrogate in UTF-16).
+std::string InForm(const std::u32string& text, bool utf16) {
+  std::string out = utf16 ? "\xFF\xFE" : "";
+  for (const char32_t c : text) {
+    if (utf16) {
+      out.push_back(char(c & 0xFF));
+      out.push_back(char(c >> 8));
+    } else if (c == 0xD800) {
+      out.push_back('\xFF');
+    } else if (c < 0x80) {
+      out.push_back(char(c));
+    } else {
+      out.push_back(char(0xC0 | (c >> 6)));
+      out.push_back(char(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// Texts, comments, CDATA sections and processing instructions are scanned many units at a
+// time in either form: their ends, references, carriage returns, a character they may not
+// hold and a non-ASCII one are found at every offset.
 TEST(XmlParser, MarkupDataFoundAtEveryOffset) {
-  for (size_t at = 0; at < 20; ++at) {
-    const std::string before(at, 'x'), after(20 - at, 'y');
-    SCOPED_TRACE(at);
-    const auto value = [](const xml::ParseResult& r) {
-      return r.document ? xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value() : u"?";
-    };
-    EXPECT_EQ(value(xml::Parse("<a><!--" + before + "-->" + after + "</a>")).size(), at);
-    EXPECT_EQ(value(xml::Parse("<a><![CDATA[" + before + "]]></a>")).size(), at);
-    EXPECT_EQ(xml::Parse("<a><!--" + before + "--" + after + "--></a>").error->code, ErrorCode::DoubleHyphenInComment);
-    EXPECT_EQ(xml::Parse("<a><!--" + before + "\x01" + after + "--></a>").error->code, ErrorCode::InvalidChar);
-    EXPECT_EQ(xml::Parse("<a><![CDATA[" + before + "\xFF" + after + "]]></a>").error->code, ErrorCode::InvalidBytes);
-    EXPECT_EQ(value(xml::Parse("<a><!--" + before + "\xC3\xA9" + after + "--></a>")),
-              std::u16string(at, u'x') + u"\u00E9" + std::u16string(20 - at, u'y'));
-    const xml::ParseResult pi = xml::Parse("<a><?t " + before + "?>" + after + "</a>");
-    ASSERT_NE(pi.document, nullptr);
-    EXPECT_EQ(xml::AsProcessingInstruction(pi.document->DocumentElement()->FirstChild())->Data().size(), at);
+  for (const bool utf16 : {false, true}) {
+    for (size_t at = 0; at < 20; ++at) {
+      const std::u32string before(at, U'x'), after(20 - at, U'y');
+      SCOPED_TRACE(std::to_string(at) + (utf16 ? " in UTF-16" : " in UTF-8"));
+      const auto parse = [utf16](const std::u32string& doc) { return xml::Parse(InForm(doc, utf16)); };
+      const auto value = [&](const std::u32string& doc) {
+        const xml::ParseResult r = parse(doc);
+        return r.document ? xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value() : u"?";
+      };
+      const std::u16string x(at, u'x'), y(20 - at, u'y');
+      EXPECT_EQ(value(U"<a><!--" + before + U"-->" + after + U"</a>").size(), at);
+      EXPECT_EQ(value(U"<a><![CDATA[" + before + U"]]></a>").size(), at);
+      EXPECT_EQ(value(U"<a><!--" + before + U"\r\n" + after + U"--></a>"), x + u"\n" + y);
+      EXPECT_EQ(value(U"<a>" + before + U"&amp;" + after + U"</a>"), x + u"&" + y);
+      EXPECT_EQ(value(U"<a>" + before + U"\r\n" + after + U"\r</a>"), x + u"\n" + y + u"\n");
+      EXPECT_EQ(value(U"<a>" + before + U"\u00E9" + after + U"</a>"), x + u"\u00E9" + y);
+      EXPECT_EQ(parse(U"<a>" + before + U"]]>" + after + U"</a>").error->code, ErrorCode::CDataEndInText);
+      EXPECT_EQ(parse(U"<a>" + before + U"\x01" + after + U"</a>").error->code, ErrorCode::InvalidChar);
+      EXPECT_EQ(parse(U"<a><!--" + before + U"--" + after + U"--></a>").error->code, ErrorCode::DoubleHyphenInComment);
+      EXPECT_EQ(parse(U"<a><!--" + before + U"\x01" + after + U"--></a>").error->code, ErrorCode::InvalidChar);
+      EXPECT_EQ(parse(U"<a><![CDATA[" + before + U"\xD800" + after + U"]]></a>").error->code, ErrorCode::InvalidBytes);
+      EXPECT_EQ(value(U"<a><!--" + before + U"\u00E9" + after + U"--></a>"), x + u"\u00E9" + y);
+      const xml::ParseResult pi = parse(U"<a><?t " + before + U"?>" + after + U"</a>");
+      ASSERT_NE(pi.document, nullptr);
+      EXPECT_EQ(xml::AsProcessingInstruction(pi.document->DocumentElement()->FirstChild())->Data().size(), at);
+    }
   }
 }
 
