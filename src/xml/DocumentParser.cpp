@@ -12,106 +12,14 @@
 
 namespace xml::detail {
 
-namespace {
-// Above this many attributes, duplicates are found by hashing instead of pairwise.
-constexpr size_t kPairwiseLimit = 16;
-
-template <class Unit>
-bool IsAscii(std::basic_string_view<Unit> v, std::string_view ascii) {
-  return v.size() == ascii.size() && Scanner<Unit>::Match(v.data(), ascii);
-}
-}  // namespace
-
-// A name from the DTD, with its colons.
-template <class Unit>
-typename DocumentParser<Unit>::Name DocumentParser<Unit>::NameOf(View name) {
-  Name n{name, kNoColon, kNoColon};
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] != Unit(':')) continue;
-    if (n.firstColon == kNoColon) n.firstColon = uint32_t(i);
-    n.lastColon = uint32_t(i);
-  }
-  return n;
-}
-
-template <class Unit>
-DocumentParser<Unit>::DocumentParser(const Unit* begin, const Unit* last, const DeclaredEncoding& encoding, Arena& domArena,
-                                     Document& document, const ParseOptions& parseOptions)
-    : S(begin, last, domArena, parseOptions),
-      document_(document),
-      encoding_(encoding),
-      namespaces_(domArena),
-      tail_(DomBuilder::ChildSlot(document)) {}
 
 template <class Unit>
 void DocumentParser<Unit>::Run() {
   if (Match(this->p, "<?xml") && this->IsSpaceAt(this->p + 5)) XmlDeclaration();
   Content();
-  if (!frames_.empty()) Fail(ErrorCode::UnclosedElement, this->p, S::ToUtf16(frames_.back().name));
+  if (!frames_.empty()) FailWith(ErrorCode::UnclosedElement, this->p, frames_.back().name->Name());
   if (!DomBuilder::HasRoot(document_) && this->options.requireRootElement)
     Fail(ErrorCode::NoRootElement, this->p);
-}
-
-template <class Unit>
-void DocumentParser<Unit>::XmlDeclaration() {
-  const auto eq = [this](const Unit* q) {
-    q = SkipSpace(q);
-    if (At(q) != '=') FailAt(q, ErrorCode::BadXmlDeclaration);
-    return SkipSpace(q + 1);
-  };
-  const auto quoted = [this](const Unit* q, const Unit** valueEnd) {
-    const unsigned quote = At(q);
-    if (quote != '"' && quote != '\'') FailAt(q, ErrorCode::BadXmlDeclaration);
-    const Unit* e = q + 1;
-    while (At(e) != quote && At(e) != 0 && At(e) < 0x80) ++e;
-    if (At(e) != quote) FailAt(e, ErrorCode::BadXmlDeclaration);
-    *valueEnd = e;
-    return q + 1;
-  };
-  const Unit* q = SkipSpace(this->p + 5);
-  if (!Match(q, "version")) FailAt(q, ErrorCode::BadXmlDeclaration);
-  const Unit* ve;
-  const Unit* vb = quoted(eq(q + 7), &ve);
-  // VersionNum: "1." and digits.
-  if (ve - vb < 3 || !Match(vb, "1.") ||
-      !std::all_of(vb + 2, ve, [](Unit c) { return c >= Unit('0') && c <= Unit('9'); }))
-    Fail(ErrorCode::BadXmlDeclaration, vb);
-  q = ve + 1;
-  bool space = this->IsSpaceAt(q);
-  q = SkipSpace(q);
-  if (space && Match(q, "encoding")) {
-    const Unit* ee;
-    const Unit* eb = quoted(eq(q + 8), &ee);
-    for (const Unit* c = eb; c < ee; ++c) {
-      const unsigned u = At(c);
-      const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-      const bool other = (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-';
-      if (!(letter || (c != eb && other))) Fail(ErrorCode::BadXmlDeclaration, c);
-    }
-    if (eb == ee) Fail(ErrorCode::BadXmlDeclaration, eb);
-    // The name's units are ASCII letters, digits and . _ - now.
-    std::string narrow;
-    if constexpr (sizeof(Unit) == 2) narrow.assign(eb, ee);
-    const std::string_view name = sizeof(Unit) == 1 ? std::string_view(reinterpret_cast<const char*>(eb), size_t(ee - eb))
-                                                    : std::string_view(narrow);
-    const auto named = name == encoding_.name ? encoding_.named : EncodingFromName(name);
-    if (!named) Fail(ErrorCode::UnsupportedEncoding, eb, S::ToUtf16(View(eb, size_t(ee - eb))));
-    if (!NameFitsEncoding(name, *named, encoding_.actual))
-      Fail(ErrorCode::EncodingMismatch, eb, S::ToUtf16(View(eb, size_t(ee - eb))));
-    q = ee + 1;
-    space = this->IsSpaceAt(q);
-    q = SkipSpace(q);
-  }
-  if (space && Match(q, "standalone")) {
-    const Unit* se;
-    const Unit* sb = quoted(eq(q + 10), &se);
-    const View value(sb, size_t(se - sb));
-    if (IsAscii(value, "yes")) this->dtd.standalone = true;
-    else if (!IsAscii(value, "no")) Fail(ErrorCode::BadXmlDeclaration, sb);
-    q = SkipSpace(se + 1);
-  }
-  if (!Match(q, "?>")) FailAt(q, ErrorCode::BadXmlDeclaration);
-  this->p = q + 2;
 }
 
 template <class Unit>
@@ -258,16 +166,16 @@ void DocumentParser<Unit>::StartTag() {
   // Mostly the name is the one that followed the previous sibling (or the parent) last time:
   // then it needs no scanning of its own.
   Name qname;
-  const ElementName* guess = nullptr;
+  Entry* guess = nullptr;
   if (!frames_.empty()) {
     const Frame& parent = frames_.back();
-    guess = parent.lastChild != nullptr ? names_.Predicted(parent.lastChild, false) : names_.Predicted(parent.record, true);
+    guess = parent.lastChild != nullptr ? parent.lastChild->next : parent.name->child;
   }
-  size_t size;
-  if (guess != nullptr && names_.StandsAt(guess, q, this->end, &size, &qname.firstColon, &qname.lastColon)) {
-    qname.name = View(q, size);
-    q += size;
+  if (guess != nullptr && NameTable<Unit>::StandsAt(guess, q, this->end)) {
+    qname = Name{guess->Name(), guess->firstColon, guess->lastColon};
+    q += guess->size;
   } else {
+    guess = nullptr;
     qname = ScanQualifiedName(q);
   }
   attributes_.clear();
@@ -298,85 +206,62 @@ void DocumentParser<Unit>::StartTag() {
     const unsigned quote = At(q);
     if (quote != '"' && quote != '\'') FailAt(q, ErrorCode::QuoteExpected);
     const Unit* vb = q + 1;
-    const Unit* ve = this->ScanAttributeValue(vb, quote);
+    bool plain;
+    const Unit* ve = this->ScanAttributeValue(vb, quote, &plain);
     q = ve + 1;
     Attribute& a = attributes_.Push();
-    a.name = name;
-    a.valueBegin = vb;
-    a.valueEnd = ve;
-    a.declared = nullptr;
-    a.cdata = true;
-    a.declaration = false;
-    a.bound = false;
+    a.nameAt = uint32_t(name.name.data() - tagStart_);
+    a.nameSize = uint32_t(name.name.size());
+    a.colon = name.firstColon;
+    a.valueAt = uint32_t(vb - tagStart_);
+    a.valueSize = uint32_t(ve - vb);
+    a.flags = uint8_t(kCdata | (name.lastColon != name.firstColon ? kManyColons : 0) | (plain ? kPlain : 0));
   }
   this->p = q;
-  OpenElement(qname, empty);
+  OpenElement(qname, guess, empty);
 }
 
 template <class Unit>
-uint32_t DocumentParser<Unit>::CheckedColon(const Name& n) const {
-  const uint32_t colon = n.firstColon;
-  if (colon == 0 || colon + 1 == n.name.size() || n.lastColon != colon)
-    Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(n.name));
-  const Unit* local = n.name.data() + colon + 1;
-  const unsigned c = At(local);
-  const bool start = c < 0x80 ? (kAscii.v[c] & kClassNameStart) != 0
-                              : IsNameStartChar(Utf<Unit>::Decode(local));
-  if (!start) Fail(ErrorCode::BadQualifiedName, tagStart_, S::ToUtf16(n.name));
-  return colon;
-}
-
-template <class Unit>
-void DocumentParser<Unit>::OpenElement(const Name& qname, bool empty) {
+void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool empty) {
   const size_t mark = namespaces_.Mark();
   const size_t specified = attributes_.size();
+  defaults_ = nullptr;
   if (!this->dtd.attributes.empty()) AddDefaults(qname.name, specified);
-  bool prefixed = false;
+  // Past the pairwise limit, declarations find a prefix declared twice as they bind it.
+  const bool many = attributes_.size() > kPairwiseLimit;
   twiceDeclared_ = std::string::npos;
-  for (size_t i = 0; i < attributes_.size(); ++i) {
-    Attribute& a = attributes_[i];
-    const View n = a.name.name;
-    if (n[0] == Unit('x') && n.size() >= 5 && Match(n.data(), "xmlns")) {
-      if (n.size() == 5) {
-        a.declaration = true;
-        DeclareNamespace(i, View(), mark);
-        continue;
-      }
-      if (n[5] == Unit(':')) {
-        QualifiedNameColon(a.name);
-        a.declaration = true;
-        DeclareNamespace(i, n.substr(6), mark);
-        continue;
-      }
+  bool prefixed = false;
+  if (many) {
+    prefixed = DeclareAmongMany(mark);
+  } else {
+    for (Attribute& a : attributes_) prefixed |= Declares(a, 0, mark, false);
+  }
+  // Among many attributes, a prefixed name that repeats is found with the expanded names
+  // (it repeats one of them), and the full check is made only when a later check fails, so
+  // that a repetition is still reported first.
+  const bool deferred = many && prefixed;
+  if (specified > 1) CheckUniqueNames(!deferred);
+
+  Value bound;
+  Entry* entry;
+  try {
+    const uint32_t colon = QualifiedNameColon(qname.name, qname.firstColon, qname.lastColon != qname.firstColon);
+    if (colon == kNoColon) {
+      bound = namespaces_.Default();
+    } else {
+      const View prefix = qname.name.substr(0, colon);
+      if (S::IsAscii(prefix, "xmlns")) FailWith(ErrorCode::ReservedPrefix, tagStart_, qname.name);
+      bound = namespaces_.Lookup(prefix);
+      if (bound == nullptr) FailWith(ErrorCode::UndeclaredPrefix, tagStart_, prefix);
     }
-    if (a.name.firstColon != kNoColon) prefixed = true;
+    if (prefixed) ResolveAttributes();
+  } catch (const Failure&) {
+    if (deferred) CheckUniqueNames(true);
+    throw;
   }
-  if (specified > 1) CheckUniqueNames();
+  entry = ElementEntry(qname, predicted, bound);
 
-  typename Namespaces<Unit>::Value bound;
-  const uint32_t colon = QualifiedNameColon(qname);
-  if (colon == kNoColon) {
-    bound = namespaces_.Default();
-  } else {
-    const View prefix = qname.name.substr(0, colon);
-    if (IsAscii(prefix, "xmlns")) Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(qname.name));
-    bound = namespaces_.Lookup(prefix);
-    if (bound == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
-  }
-  if (prefixed) ResolveAttributes();
-  const typename Namespaces<Unit>::Name ns = namespaces_.Interned(bound);
-
-  const ElementName* record;
-  if (frames_.empty()) {
-    record = names_.Find(qname.name, ns, this->arena, qname.firstColon, qname.lastColon);
-  } else {
-    Frame& parent = frames_.back();
-    const bool first = parent.lastChild == nullptr;
-    record = names_.FindAfter(first ? parent.record : parent.lastChild, first, qname.name, ns, this->arena,
-                              qname.firstColon, qname.lastColon);
-    parent.lastChild = record;
-  }
-  Element* element = DomBuilder::NewElement(this->arena, record);
+  Element* element = DomBuilder::NewElement(this->arena, entry->record);
   if (frames_.empty()) {
     if (DomBuilder::HasRoot(document_)) Fail(ErrorCode::MultipleRootElements, tagStart_);
     DomBuilder::SetRoot(document_, element);
@@ -387,151 +272,152 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, bool empty) {
     return;
   }
   Frame& f = frames_.Push();
-  f.name = qname.name;
   f.afterTail = tail_;
-  f.bindings = mark;
-  f.record = record;
+  f.name = entry;
   f.lastChild = nullptr;
+  f.bindings = uint32_t(mark);
   tail_ = DomBuilder::ChildSlot(element);
 }
 
 template <class Unit>
-void DocumentParser<Unit>::AddDefaults(View qname, size_t specified) {
-  auto it = this->dtd.attributes.find(qname);
-  if (it == this->dtd.attributes.end()) return;
-  std::vector<AttributeDefault<Unit>>& defaults = it->second.defaults;
-  std::unordered_map<View, size_t, KeyedHash> given;
-  const bool hashed = specified * defaults.size() > 256;
-  if (hashed)
-    for (size_t i = 0; i < specified; ++i) given.emplace(attributes_[i].name.name, i);
-  for (AttributeDefault<Unit>& d : defaults) {
-    // A default costs every element that it applies to a search among the attributes written
-    // and the handling of an attribute: work that the declaration implies, so it is counted.
-    this->Charge(d.name.size() + 1, tagStart_);
-    size_t found = specified;
-    if (hashed) {
-      if (auto g = given.find(d.name); g != given.end()) found = g->second;
-    } else {
-      for (size_t i = 0; i < specified && found == specified; ++i)
-        if (attributes_[i].name.name == d.name) found = i;
+bool DocumentParser<Unit>::Declares(Attribute& a, size_t index, size_t mark, bool checked) {
+  const View n = NameOf(a);
+  if (n[0] == Unit('x') && n.size() >= 5 && Match(n.data(), "xmlns")) {
+    if (n.size() == 5) {
+      a.flags |= kDeclaration;
+      DeclareNamespace(a, index, View(), mark, checked);
+      return false;
     }
-    if (found != specified) attributes_[found].cdata = d.cdata;
-    else if (d.hasValue) attributes_.push_back(Attribute{NameOf(d.name), nullptr, nullptr, &d, d.cdata, false});
+    if (n[5] == Unit(':')) {
+      QualifiedNameColon(n, a.colon, a.flags & kManyColons);
+      a.flags |= kDeclaration;
+      DeclareNamespace(a, index, n.substr(6), mark, checked);
+      return false;
+    }
   }
+  return a.colon != kNoColon;
 }
 
 template <class Unit>
-void DocumentParser<Unit>::CheckUniqueNames() {
+typename DocumentParser<Unit>::Entry* DocumentParser<Unit>::ElementEntry(const Name& qname, Entry* predicted,
+                                                                          Value bound) {
+  // The predicted name stands in the tag; it is the element's own when the namespace agrees.
+  const std::u16string_view* ns = namespaces_.Interned(bound);
+  if (predicted != nullptr && predicted->ns == ns) {
+    frames_.back().lastChild = predicted;
+    return predicted;
+  }
+  Entry* entry = names_.Find(qname.name, ns, this->arena, qname.firstColon, qname.lastColon);
+  if (!frames_.empty()) {
+    Frame& parent = frames_.back();
+    (parent.lastChild != nullptr ? parent.lastChild->next : parent.name->child) = entry;
+    parent.lastChild = entry;
+  }
+  return entry;
+}
+
+template <class Unit>
+void DocumentParser<Unit>::CheckUniqueNames(bool all) {
   const size_t n = attributes_.size();
-  if (n <= kPairwiseLimit) {
-    for (size_t i = 1; i < n; ++i)
-      for (size_t j = 0; j < i; ++j)
-        if (attributes_[i].name.name == attributes_[j].name.name)
-          Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[i].name.name));
+  if (n > kPairwiseLimit) {
+    CheckUniqueNamesAmongMany(all);
     return;
   }
-  // The declarations that bound a prefix were checked as they bound it (twiceDeclared_); the
-  // others by hashing. The first attribute that repeats an earlier one is the one reported.
-  size_t first = twiceDeclared_;
-  FlatIndex seen;
-  seen.Reserve(n);
-  for (uint32_t i = 0; i < n && i < first; ++i) {
-    if (attributes_[i].bound) continue;
-    const View name = attributes_[i].name.name;
-    const auto same = [&](uint32_t j) { return attributes_[j].name.name == name; };
-    if (seen.FindOrAdd(KeyedHash()(name), i, same) != FlatIndex::kNone) first = i;
+  for (size_t i = 1; i < n; ++i) {
+    const View name = NameOf(attributes_[i]);
+    for (size_t j = 0; j < i; ++j)
+      if (NameOf(attributes_[j]) == name) FailWith(ErrorCode::DuplicateAttribute, tagStart_, name);
   }
-  if (first != std::string::npos) Fail(ErrorCode::DuplicateAttribute, tagStart_, S::ToUtf16(attributes_[first].name.name));
 }
 
 template <class Unit>
-void DocumentParser<Unit>::DeclareNamespace(size_t index, View prefix, size_t mark) {
-  Attribute& a = attributes_[index];
-  const auto declare = [&](typename Namespaces<Unit>::Value value) {
-    a.bound = true;
-    if (!namespaces_.Declare(prefix, value, mark) && twiceDeclared_ == std::string::npos) twiceDeclared_ = index;
+void DocumentParser<Unit>::DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked) {
+  const auto declare = [&](Value value) {
+    if (!checked) {
+      namespaces_.Declare(prefix, value);
+      return;
+    }
+    a.flags |= kBound;
+    if (!namespaces_.DeclareChecked(prefix, value, mark) && twiceDeclared_ == std::string::npos) twiceDeclared_ = index;
   };
-  AttributeDefault<Unit>* d = a.declared;
-  if (d == nullptr) {
+  if (!(a.flags & kDefaulted)) {
     // A literal without references and without white space other than spaces (in a CDATA
     // value) is its own normalized value.
-    View value(a.valueBegin, size_t(a.valueEnd - a.valueBegin));
-    bool plain = true;
-    for (const Unit u : value)
-      if (u == Unit('&') || u == Unit('\t') || u == Unit('\n') || u == Unit('\r') || (u == Unit(' ') && !a.cdata))
-        plain = false;
+    View value = ValueOf(a);
+    const bool cdata = a.flags & kCdata;
+    bool plain = a.flags & kPlain;
+    if (plain && !cdata)
+      for (const Unit u : value) plain &= u != Unit(' ');
     if (!plain) {
       value_.clear();
-      this->BuildAttributeValue(a.valueBegin, a.valueEnd, a.cdata, value_);
+      this->BuildAttributeValue(value.data(), value.data() + value.size(), cdata, value_);
       value = value_;
     }
-    const NamespaceDeclaration n = CheckNamespace(a.name.name, prefix, value);
+    const NamespaceDeclaration n = CheckNamespace(NameOf(a), prefix, value, !plain);
     if (n.binds) declare(n.value);
     return;
   }
   // A default declares the same for every element that receives it: its value, however long,
   // is checked and interned for the first one only.
-  if (!d->namespaceKnown) {
-    this->Charge(d->value.size(), tagStart_);
-    const NamespaceDeclaration n = CheckNamespace(a.name.name, prefix, d->value);
-    d->namespaceBinds = n.binds;
-    d->namespaceValue = n.value;
-    d->namespaceKnown = true;
+  AttributeDefault<Unit>& d = (*const_cast<std::vector<AttributeDefault<Unit>>*>(defaults_))[a.nameAt];
+  if (!d.namespaceKnown) {
+    this->Charge(d.value.size(), tagStart_);
+    const NamespaceDeclaration n = CheckNamespace(d.name, prefix, d.value, false);
+    d.namespaceBinds = n.binds;
+    d.namespaceValue = n.value;
+    d.namespaceKnown = true;
   }
-  if (d->namespaceBinds) declare(static_cast<typename Namespaces<Unit>::Value>(d->namespaceValue));
+  if (d.namespaceBinds) declare(static_cast<Value>(d.namespaceValue));
 }
 
 template <class Unit>
 typename DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckNamespace(View name, View prefix,
-                                                                                       View value) {
+                                                                                       View value, bool copy) {
   // The two reserved names are ASCII, so they compare unit by unit in either form.
   const auto is = [&](std::u16string_view reserved) {
     return value.size() == reserved.size() && std::equal(value.begin(), value.end(), reserved.begin(),
                                                          [](Unit u, char16_t r) { return unsigned(u) == r; });
   };
-  const auto fail = [&] { Fail(ErrorCode::ReservedPrefix, tagStart_, S::ToUtf16(name)); };
-  if (IsAscii(prefix, "xmlns")) fail();
-  if (IsAscii(prefix, "xml")) {
+  const auto fail = [&] { FailWith(ErrorCode::ReservedPrefix, tagStart_, name); };
+  if (S::IsAscii(prefix, "xmlns")) fail();
+  if (S::IsAscii(prefix, "xml")) {
     if (!is(kXmlNamespace)) fail();
     return NamespaceDeclaration{false, nullptr};
   }
   if (is(kXmlNamespace) || is(kXmlnsNamespace)) fail();
-  if (!prefix.empty() && value.empty()) Fail(ErrorCode::EmptyPrefixBinding, tagStart_, S::ToUtf16(name));
-  return NamespaceDeclaration{true, namespaces_.Make(value)};
+  if (!prefix.empty() && value.empty()) FailWith(ErrorCode::EmptyPrefixBinding, tagStart_, name);
+  return NamespaceDeclaration{true, namespaces_.Make(value, copy)};
 }
 
 template <class Unit>
 void DocumentParser<Unit>::ResolveAttributes() {
-  expanded_.clear();
-  for (const Attribute& a : attributes_) {
-    if (a.declaration) continue;
-    const uint32_t colon = QualifiedNameColon(a.name);
-    if (colon == kNoColon) continue;
-    const View prefix = a.name.name.substr(0, colon);
-    const typename Namespaces<Unit>::Value ns = namespaces_.Lookup(prefix);
-    if (ns == nullptr) Fail(ErrorCode::UndeclaredPrefix, tagStart_, S::ToUtf16(prefix));
-    expanded_.push_back(Expanded{ns, a.name.name.substr(colon + 1), &a});
-  }
-  const size_t count = expanded_.size();
-  if (count < 2) return;
-  // Two attributes with the same local name and namespace, written with different prefixes.
-  if (count <= kPairwiseLimit) {
-    for (size_t i = 1; i < count; ++i)
-      for (size_t j = 0; j < i; ++j)
-        if (expanded_[j].local == expanded_[i].local && expanded_[j].ns->SameName(*expanded_[i].ns))
-          Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(expanded_[i].attribute->name.name));
+  if (attributes_.size() > kPairwiseLimit) {
+    ResolveAmongMany();
     return;
   }
-  // Namespace names compare by their hash first.
-  FlatIndex seen;
-  seen.Reserve(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const Expanded& e = expanded_[i];
-    const auto same = [&](uint32_t j) { return expanded_[j].local == e.local && expanded_[j].ns->SameName(*e.ns); };
-    const uint64_t h = KeyedHash()(e.local) ^ (e.ns->hash * hashing::kOdd);
-    if (seen.FindOrAdd(h, i, same) != FlatIndex::kNone)
-      Fail(ErrorCode::DuplicateExpandedAttribute, tagStart_, S::ToUtf16(e.attribute->name.name));
+  expanded_.clear();
+  for (const Attribute& a : attributes_) {
+    const Value ns = AttributeNamespace(a);
+    if (ns != nullptr) expanded_.push_back(Expanded{ns, &a, 0});
   }
+  // Two attributes with the same local name and namespace, written with different prefixes.
+  const size_t count = expanded_.size();
+  for (size_t i = 1; i < count; ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (LocalName(expanded_[j]) == LocalName(expanded_[i]) && expanded_[j].ns->SameName(*expanded_[i].ns))
+        FailWith(ErrorCode::DuplicateExpandedAttribute, tagStart_, NameOf(*expanded_[i].attribute));
+}
+
+template <class Unit>
+typename DocumentParser<Unit>::Value DocumentParser<Unit>::AttributeNamespace(const Attribute& a) {
+  if (a.flags & kDeclaration) return nullptr;
+  const View name = NameOf(a);
+  const uint32_t colon = QualifiedNameColon(name, a.colon, a.flags & kManyColons);
+  if (colon == kNoColon) return nullptr;
+  const View prefix = name.substr(0, colon);
+  const Value ns = namespaces_.Lookup(prefix);
+  if (ns == nullptr) FailWith(ErrorCode::UndeclaredPrefix, tagStart_, prefix);
+  return ns;
 }
 
 template <class Unit>
@@ -542,21 +428,18 @@ void DocumentParser<Unit>::EndTag() {
   bool namesOpen = false;
   const Unit* ne = nullptr;
   if (!frames_.empty()) {
-    const View openName = frames_.back().name;
-    ne = nb + openName.size();
-    namesOpen = size_t(this->end - nb) > openName.size() && NameEndsAt(ne) &&
-                SameBytes(nb, openName.data(), openName.size() * sizeof(Unit));
+    const Entry* open = frames_.back().name;
+    ne = nb + open->size;
+    namesOpen = size_t(this->end - nb) > open->size && NameEndsAt(ne) &&
+                SameBytes(nb, open->units, open->size * sizeof(Unit));
   }
   if (!namesOpen) ne = this->ScanName(nb);
   const View name(nb, size_t(ne - nb));
   const Unit* q = SkipSpace(ne);
   if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
-  if (frames_.empty()) Fail(ErrorCode::EndTagWithoutStart, start, S::ToUtf16(name));
+  if (frames_.empty()) FailWith(ErrorCode::EndTagWithoutStart, start, name);
   const Frame& f = frames_.back();
-  if (!namesOpen && f.name != name) {
-    Fail(ErrorCode::EndTagMismatch, start,
-         u"\"" + S::ToUtf16(name) + u"\", expected \"" + S::ToUtf16(f.name) + u"\"");
-  }
+  if (!namesOpen && f.name->Name() != name) FailMismatch(start, name);
   if (frames_.size() <= this->OpenElementsAtEntityStart()) Fail(ErrorCode::EntityNotBalanced, start);
   namespaces_.Restore(f.bindings);
   tail_ = f.afterTail;
@@ -585,10 +468,10 @@ void DocumentParser<Unit>::Reference() {
   this->p = ne + 1;
   Entity<Unit>* e = this->dtd.FindGeneral(name);
   if (e == nullptr) {
-    if (this->dtd.EntitiesMustBeDeclared()) Fail(ErrorCode::UndeclaredEntity, start, S::ToUtf16(name));
+    if (this->dtd.EntitiesMustBeDeclared()) FailWith(ErrorCode::UndeclaredEntity, start, name);
     return;  // declared where it is not read: skipped
   }
-  if (e->unparsed) Fail(ErrorCode::UnparsedEntityReference, start, S::ToUtf16(name));
+  if (e->unparsed) FailWith(ErrorCode::UnparsedEntityReference, start, name);
   if (e->external) return;  // external entities are never read
   this->PushEntity(e, start, frames_.size());
 }
@@ -617,13 +500,6 @@ char32_t DocumentParser<Unit>::PredefinedAt(const Unit*& q) {
   }
   q += length;
   return c;
-}
-
-template <class Unit>
-void DocumentParser<Unit>::EndEntity() {
-  if (frames_.size() != this->OpenElementsAtEntityStart())
-    Fail(ErrorCode::EntityNotBalanced, this->p, S::ToUtf16(this->entity->name));
-  this->PopEntity();
 }
 
 template <class Unit>
@@ -662,18 +538,6 @@ void DocumentParser<Unit>::Character(NodeType type, size_t markupLength) {
   size_t size;
   const Unit* data = Store(span, &size);
   Link(DomBuilder::Character(this->arena, type, data, size));
-}
-
-template <class Unit>
-void DocumentParser<Unit>::ProcessingInstruction() {
-  const Unit* q = this->p + 2;
-  const Unit* targetEnd;
-  const Span span = this->ScanProcessingInstruction(q, &targetEnd);
-  const std::u16string target = S::ToUtf16(View(this->p + 2, size_t(targetEnd - this->p - 2)));
-  this->p = q;
-  size_t size;
-  const Unit* data = Store(span, &size);
-  Link(DomBuilder::Instruction(this->arena, target, data, size));
 }
 
 template <class Unit>
@@ -730,7 +594,33 @@ void DocumentParser<Unit>::FlushText() {
   Link(DomBuilder::Character(this->arena, NodeType::Text, data, size));
 }
 
-template class DocumentParser<char>;
-template class DocumentParser<char16_t>;
+// Both forms of code units.
+#define QUENLITH_INSTANTIATE(Unit) \
+  template void DocumentParser<Unit>::Run(); \
+  template void DocumentParser<Unit>::Content(); \
+  template void DocumentParser<Unit>::Markup(); \
+  template DocumentParser<Unit>::Name DocumentParser<Unit>::ScanQualifiedName(const Unit*& q) const; \
+  template void DocumentParser<Unit>::StartTag(); \
+  template void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool empty); \
+  template bool DocumentParser<Unit>::Declares(Attribute& a, size_t index, size_t mark, bool checked); \
+  template DocumentParser<Unit>::Entry* DocumentParser<Unit>::ElementEntry(const Name& qname, Entry* predicted, Value bound); \
+  template void DocumentParser<Unit>::CheckUniqueNames(bool all); \
+  template void DocumentParser<Unit>::DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked); \
+  template DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckNamespace(View name, View prefix, View value, bool copy); \
+  template void DocumentParser<Unit>::ResolveAttributes(); \
+  template DocumentParser<Unit>::Value DocumentParser<Unit>::AttributeNamespace(const Attribute& a); \
+  template void DocumentParser<Unit>::EndTag(); \
+  template void DocumentParser<Unit>::Reference(); \
+  template char32_t DocumentParser<Unit>::PredefinedAt(const Unit*& q); \
+  template Unit* DocumentParser<Unit>::CopyNormalized(Unit* out, const Unit* b, const Unit* e); \
+  template const Unit* DocumentParser<Unit>::Store(const Span& span, size_t* size); \
+  template void DocumentParser<Unit>::Character(NodeType type, size_t markupLength); \
+  template void DocumentParser<Unit>::AppendRun(const Unit* b, const Unit* e, bool cr); \
+  template void DocumentParser<Unit>::AppendChar(char32_t c); \
+  template void DocumentParser<Unit>::ToRun(size_t more); \
+  template void DocumentParser<Unit>::FlushText();
+QUENLITH_INSTANTIATE(char)
+QUENLITH_INSTANTIATE(char16_t)
+#undef QUENLITH_INSTANTIATE
 
 }  // namespace xml::detail

@@ -27,7 +27,12 @@ class DocumentParser : public Scanner<Unit> {
   // [begin, end) lies in the document's own source buffer; *end is a zero unit.
   // The document's nodes go to domArena.
   DocumentParser(const Unit* begin, const Unit* last, const DeclaredEncoding& encoding, Arena& domArena, Document& document,
-                 const ParseOptions& parseOptions);
+                 const ParseOptions& parseOptions)
+      : S(begin, last, domArena, parseOptions),
+        document_(document),
+        encoding_(encoding),
+        namespaces_(domArena),
+        tail_(DomBuilder::ChildSlot(document)) {}
   void Run();
   ParseWork Work() const { return ParseWork{this->Charged(), names_.Probes()}; }
 
@@ -36,15 +41,17 @@ class DocumentParser : public Scanner<Unit> {
   using S::At;
   using S::Fail;
   using S::FailAt;
+  using S::FailWith;
   using S::Match;
   using S::SkipSpace;
 
+  using Entry = typename NameTable<Unit>::Entry;
+  using Value = typename Namespaces<Unit>::Value;
   struct Frame {
-    View name;                // as written in the start tag
     DomBuilder::LinkSlot afterTail;  // the parent's link slot after this element
-    size_t bindings;          // namespace mark to restore
-    const ElementName* record;     // the element's name
-    const ElementName* lastChild;  // the name of its last child element so far; null for none
+    Entry* name;                     // the element's name, as written in the start tag
+    Entry* lastChild;                // the name of its last child element so far; null for none
+    uint32_t bindings;               // namespace mark to restore
   };
   // A name as scanned: the offsets of its first and last colon, kNoColon when it has none.
   static constexpr uint32_t kNoColon = UINT32_MAX;
@@ -53,21 +60,36 @@ class DocumentParser : public Scanner<Unit> {
     uint32_t firstColon;
     uint32_t lastColon;
   };
+  // An attribute of the open start tag, by offsets from the tag's start: tags of many
+  // attributes are common enough in crafted documents that its size counts.
   struct Attribute {
-    Name name;
-    const Unit* valueBegin;   // the literal; null for a default from the DTD
-    const Unit* valueEnd;
-    AttributeDefault<Unit>* declared;  // the default; null for an attribute written in the tag
-    bool cdata;
-    bool declaration;         // xmlns or xmlns:prefix
-    bool bound = false;       // a declaration whose binding found whether it is declared twice
+    uint32_t nameAt;     // written: the name's offset; from the DTD: its index among the defaults
+    uint32_t nameSize;
+    uint32_t colon;      // the offset of the name's first colon; kNoColon for none
+    uint32_t valueAt;    // written: the offset of the literal's first unit
+    uint32_t valueSize;
+    uint8_t flags;
   };
-  // A prefixed attribute's namespace name and local name, for the check of expanded names.
+  enum : uint8_t {
+    kCdata = 1,         // declared CDATA, or not declared (values keep their spaces)
+    kDeclaration = 2,   // xmlns or xmlns:prefix
+    kBound = 4,         // a declaration whose binding found whether it is declared twice
+    kDefaulted = 8,     // given by the DTD, not written
+    kManyColons = 16,   // the name has more than one colon
+    kPlain = 32,        // written without references and without white space but spaces
+  };
+  // A prefixed attribute's namespace name, for the check of expanded names.
   struct Expanded {
-    typename Namespaces<Unit>::Value ns;
-    View local;
+    Value ns;
     const Attribute* attribute;
+    uint32_t hash;  // the low half of the hash of its expanded name, among many of them
   };
+  // Above this many attributes, duplicates are found by hashing instead of pairwise.
+  static constexpr size_t kPairwiseLimit = 16;
+  // How many keys ahead loops over the keys of a large table ask for their slots; such loops
+  // begin with a look-ahead position this far on.
+  static constexpr size_t kLookAhead = 16;
+  static_assert(kLookAhead <= kPairwiseLimit);
   enum class Pending { None, View, Run };
 
   void XmlDeclaration();
@@ -76,31 +98,59 @@ class DocumentParser : public Scanner<Unit> {
   void StartTag();
   // A name at q (which must start one), with its colons; q moves past it.
   Name ScanQualifiedName(const Unit*& q) const;
-  static Name NameOf(View name);
-  void OpenElement(const Name& qname, bool empty);
+  void OpenElement(const Name& qname, Entry* predicted, bool empty);
+  // The element's entry in the name table, and the prediction of the names that follow.
+  Entry* ElementEntry(const Name& qname, Entry* predicted, Value ns);
+  View NameOf(const Attribute& a) const {
+    return (a.flags & kDefaulted) ? (*defaults_)[a.nameAt].name : View(tagStart_ + a.nameAt, a.nameSize);
+  }
+  View ValueOf(const Attribute& a) const { return View(tagStart_ + a.valueAt, a.valueSize); }
+  // Whether the attribute declares a namespace (which it then binds, with checked set through
+  // DeclareChecked) or else is prefixed.
+  bool Declares(Attribute& a, size_t index, size_t mark, bool checked);
+  // The same over the attributes of a start tag of many; gives whether one is prefixed.
+  bool DeclareAmongMany(size_t mark);
   void AddDefaults(View qname, size_t specified);
-  void CheckUniqueNames();
-  // Binds the prefix that attribute `index` declares; a prefix declared twice by the element
-  // (since mark) is remembered for CheckUniqueNames.
-  void DeclareNamespace(size_t index, View prefix, size_t mark);
+  // Fails on the first attribute whose name repeats an earlier one's; with all false, leaves
+  // out the prefixed attributes that declare nothing, whose repetition the check of expanded
+  // names finds.
+  void CheckUniqueNames(bool all);
+  void CheckUniqueNamesAmongMany(bool all);
+  // Binds the prefix that attribute `index` declares; with checked set, a prefix declared twice
+  // by the element (since mark) is remembered for CheckUniqueNames.
+  void DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked);
   struct NamespaceDeclaration {
     bool binds;  // false for xmlns:xml, which may only restate its name
-    typename Namespaces<Unit>::Value value;
+    Value value;
   };
   // What the namespace attribute `name`, declaring prefix (empty: the default namespace) with
-  // the normalized value, declares; fails on misuse of the reserved prefixes and names.
-  NamespaceDeclaration CheckNamespace(View name, View prefix, View value);
+  // the normalized value, declares; fails on misuse of the reserved prefixes and names. The
+  // value is kept as it is unless `copy` is set.
+  NamespaceDeclaration CheckNamespace(View name, View prefix, View value, bool copy);
   void ResolveAttributes();
+  void ResolveAmongMany();
+  // The namespace of a prefixed attribute that declares nothing, else null; fails on an
+  // undeclared prefix and on a name that is no qualified name.
+  Value AttributeNamespace(const Attribute& a);
+  View LocalName(const Expanded& e) const { return NameOf(*e.attribute).substr(e.attribute->colon + 1); }
   // The offset of the qualified name's colon (kNoColon for none); fails when the name is no
   // qualified name.
-  uint32_t QualifiedNameColon(const Name& name) const {
-    return name.firstColon == kNoColon ? kNoColon : CheckedColon(name);
+  uint32_t QualifiedNameColon(View name, uint32_t firstColon, bool manyColons) const {
+    if (firstColon == kNoColon) return kNoColon;
+    // Mostly an ASCII letter follows the one colon (a second one would make manyColons).
+    if (!manyColons && firstColon != 0 && firstColon + 1 < name.size()) {
+      const unsigned c = At(name.data() + firstColon + 1);
+      if (c < 0x80 && (kAscii.v[c] & kClassNameStart)) return firstColon;
+    }
+    return CheckedColon(name, firstColon, manyColons);
   }
-  uint32_t CheckedColon(const Name& name) const;
+  uint32_t CheckedColon(View name, uint32_t colon, bool manyColons) const;
   // The character of a predefined entity reference ("&amp;" and the four others) at q, which
   // moves past it; 0, q unchanged, for any other reference.
   static char32_t PredefinedAt(const Unit*& q);
   void EndTag();
+  // The error of an end tag that names another element than the open one.
+  [[noreturn]] void FailMismatch(const Unit* start, View name) const;
   // True when the unit at q cannot continue a name.
   static bool NameEndsAt(const Unit* q) { return At(q) < 0x80 && !(kAscii.v[At(q)] & kClassName); }
   void Reference();
@@ -126,8 +176,11 @@ class DocumentParser : public Scanner<Unit> {
   Namespaces<Unit> namespaces_;
   // Open elements; descriptors nest a few levels deep.
   InlineStack<Frame, 8> frames_;
-  InlineStack<Attribute, 8> attributes_;
-  std::vector<Expanded> expanded_;
+  // Attributes of a start tag; up to the pairwise limit, in place.
+  InlineStack<Attribute, 16> attributes_;
+  InlineStack<Expanded, 8> expanded_;
+  // The defaults that the DTD gives the open start tag's element; null for none.
+  const std::vector<AttributeDefault<Unit>>* defaults_ = nullptr;
   // The first attribute of the open start tag that declares a prefix declared before it in the
   // same tag; npos for none.
   size_t twiceDeclared_ = std::string::npos;

@@ -50,6 +50,8 @@ struct AttributeDefault {
   bool cdata = true;            // declared type CDATA (else values are tokens)
   bool hasValue = false;        // a default or fixed value
   std::basic_string_view<Unit> value;  // normalized, held by the arena
+  uint32_t firstColon = UINT32_MAX;  // the offset of the name's first colon; UINT32_MAX for none
+  bool manyColons = false;           // the name has more than one colon
   // For a namespace declaration (xmlns, xmlns:p) with a value: what the value declares,
   // worked out for the first element that receives it and shared by every later one.
   bool namespaceKnown = false;

@@ -1,10 +1,12 @@
-// A stack of trivially copyable items that holds its first few in place and moves to the
-// heap only when it grows past them, so that shallow documents need no allocation for it.
+// A stack of trivially copyable items that holds its first N in place and the rest in chunks
+// of doubling size that are never moved: a shallow document needs no allocation, a deep one
+// no copying, an item stays where it is while the stack grows, and no chunk is larger than
+// half of what the stack holds. Chunks are kept for reuse until the stack goes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
-#include <cstring>
-#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace xml::detail {
@@ -12,42 +14,87 @@ namespace xml::detail {
 template <class T, size_t N>
 class InlineStack {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  static_assert(N != 0 && (N & (N - 1)) == 0, "the inline part is a power of two");
 
  public:
   InlineStack() = default;
-  InlineStack(const InlineStack&) = delete;  // data_ may point into the object itself
+  InlineStack(const InlineStack&) = delete;  // points into the object itself
   InlineStack& operator=(const InlineStack&) = delete;
+  ~InlineStack() {
+    for (size_t k = 1; k <= allocated_; ++k) ::operator delete(chunks_[k]);
+  }
+
+  // Walks the items from the bottom, chunk by chunk.
+  class Iterator {
+   public:
+    T& operator*() const noexcept { return *p_; }
+    T* operator->() const noexcept { return p_; }
+    Iterator& operator++() noexcept {
+      if (++p_ == limit_ && p_ != stack_->top_) {
+        ++chunk_;
+        p_ = stack_->chunks_[chunk_];
+        limit_ = p_ + (N << (chunk_ - 1));
+      }
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const noexcept { return p_ != other.p_; }
+
+   private:
+    friend class InlineStack;
+    Iterator(T* p, T* limit, size_t chunk, const InlineStack* stack) : p_(p), limit_(limit), chunk_(chunk), stack_(stack) {}
+    T* p_;
+    T* limit_;
+    size_t chunk_;
+    const InlineStack* stack_;
+  };
+  Iterator begin() noexcept { return Iterator(inline_.items, inline_.items + N, 0, this); }
+  Iterator end() noexcept { return Iterator(top_, top_, chunk_, this); }
 
   bool empty() const noexcept { return size_ == 0; }
   size_t size() const noexcept { return size_; }
-  T& operator[](size_t i) noexcept { return data_[i]; }
-  const T& operator[](size_t i) const noexcept { return data_[i]; }
-  T* begin() noexcept { return data_; }
-  T* end() noexcept { return data_ + size_; }
-  const T* begin() const noexcept { return data_; }
-  const T* end() const noexcept { return data_ + size_; }
-  T& back() noexcept { return data_[size_ - 1]; }
-  const T& back() const noexcept { return data_[size_ - 1]; }
-  void pop_back() noexcept { --size_; }
-  void clear() noexcept { size_ = 0; }
-  void push_back(const T& item) {
-    if (size_ == capacity_) Grow();
-    data_[size_++] = item;
+  // Chunk k (from 1) holds the items from N << (k - 1) to N << k.
+  T& operator[](size_t i) noexcept {
+    if (i < N) return inline_.items[i];
+    const auto k = size_t(std::bit_width(i / N));
+    return chunks_[k][i - (N << (k - 1))];
   }
-  // A new item at the top, to be filled field by field where it lies (no copy of a whole item
-  // through a temporary).
+  const T& operator[](size_t i) const noexcept { return const_cast<InlineStack&>(*this)[i]; }
+  T& back() noexcept { return top_[-1]; }
+  const T& back() const noexcept { return top_[-1]; }
+  void pop_back() noexcept {
+    --top_;
+    --size_;
+    if (top_ == begin_ && chunk_ != 0) Retreat();
+  }
+  void clear() noexcept {
+    chunk_ = 0;
+    begin_ = top_ = inline_.items;
+    limit_ = inline_.items + N;
+    size_ = 0;
+  }
+  void push_back(const T& item) { Push() = item; }
+  // A new item at the top, to be filled field by field where it lies.
   T& Push() {
-    if (size_ == capacity_) Grow();
-    return data_[size_++];
+    if (top_ == limit_) Advance();
+    ++size_;
+    return *top_++;
   }
 
  private:
-  void Grow() {
-    auto bigger = std::make_unique_for_overwrite<T[]>(capacity_ * 2);
-    std::memcpy(static_cast<void*>(bigger.get()), data_, size_ * sizeof(T));
-    heap_ = std::move(bigger);
-    data_ = heap_.get();
-    capacity_ *= 2;
+  void Advance() {
+    ++chunk_;
+    const size_t capacity = N << (chunk_ - 1);
+    if (chunk_ > allocated_) {
+      chunks_[chunk_] = static_cast<T*>(::operator new(capacity * sizeof(T)));  // written before read
+      allocated_ = chunk_;
+    }
+    begin_ = top_ = chunks_[chunk_];
+    limit_ = begin_ + capacity;
+  }
+  void Retreat() {
+    --chunk_;
+    begin_ = chunk_ == 0 ? inline_.items : chunks_[chunk_];
+    limit_ = top_ = begin_ + (chunk_ == 0 ? N : N << (chunk_ - 1));
   }
 
   // Left uninitialized: items are written before they are read.
@@ -55,10 +102,15 @@ class InlineStack {
     Storage() {}
     T items[N];
   } inline_;
-  std::unique_ptr<T[]> heap_;
-  T* data_ = inline_.items;
+  T* begin_ = inline_.items;  // the current chunk, which holds the top item
+  T* top_ = inline_.items;    // past the top item
+  T* limit_ = inline_.items + N;
   size_t size_ = 0;
-  size_t capacity_ = N;
+  size_t chunk_ = 0;
+  // Chunks 1 to allocated_ are allocated; the others are never read. Chunk 31 alone would hold
+  // N << 30 items.
+  size_t allocated_ = 0;
+  T* chunks_[32];
 };
 
 }  // namespace xml::detail

@@ -80,7 +80,7 @@ void InternalSubset<Unit>::ParameterReference() {
   auto it = s.dtd.parameter.find(name);
   Entity<Unit>* pe = it == s.dtd.parameter.end() ? nullptr : it->second;
   if (pe == nullptr) {
-    if (s.dtd.standalone) s.Fail(ErrorCode::UndeclaredEntity, ref, s.ToUtf16(name));
+    if (s.dtd.standalone) s.FailWith(ErrorCode::UndeclaredEntity, ref, name);
     s.dtd.skipDeclarations = true;
     return;
   }
@@ -94,7 +94,7 @@ void InternalSubset<Unit>::ParameterReference() {
 
 template <class Unit>
 void InternalSubset<Unit>::CheckNoColon(View name, const Unit* at) const {
-  if (name.find(Unit(':')) != View::npos) s_.Fail(ErrorCode::ColonInName, at, s_.ToUtf16(name));
+  if (name.find(Unit(':')) != View::npos) s_.FailWith(ErrorCode::ColonInName, at, name);
 }
 
 template <class Unit>
@@ -261,6 +261,11 @@ void InternalSubset<Unit>::AttributeListDeclaration(const Unit* q) {
     q = AttributeType(q, &cdata);
     q = s.RequireSpace(q, ErrorCode::BadDeclaration);
     AttributeDefault<Unit> def{attribute, cdata, false, {}};
+    for (size_t i = 0; i < attribute.size(); ++i) {
+      if (attribute[i] != Unit(':')) continue;
+      if (def.firstColon != UINT32_MAX) def.manyColons = true;
+      else def.firstColon = uint32_t(i);
+    }
     if (s.Match(q, "#REQUIRED")) {
       q += 9;
     } else if (s.Match(q, "#IMPLIED")) {
@@ -359,7 +364,23 @@ void InternalSubset<Unit>::NotationDeclaration(const Unit* q) {
   s.p = DeclarationEnd(q);
 }
 
-template class InternalSubset<char>;
-template class InternalSubset<char16_t>;
+// Both forms of code units.
+#define QUENLITH_INSTANTIATE(Unit) \
+  template void InternalSubset<Unit>::Doctype(); \
+  template void InternalSubset<Unit>::Parse(); \
+  template void InternalSubset<Unit>::ParameterReference(); \
+  template void InternalSubset<Unit>::CheckNoColon(View name, const Unit* at) const; \
+  template const Unit* InternalSubset<Unit>::DeclarationEnd(const Unit* q); \
+  template const Unit* InternalSubset<Unit>::ExternalId(const Unit* q, bool publicIdAlone); \
+  template const Unit* InternalSubset<Unit>::EntityValue(const Unit* q, Str& out); \
+  template void InternalSubset<Unit>::EntityDeclaration(const Unit* q); \
+  template const Unit* InternalSubset<Unit>::AttributeType(const Unit* q, bool* cdata); \
+  template void InternalSubset<Unit>::AttributeListDeclaration(const Unit* q); \
+  template const Unit* InternalSubset<Unit>::ContentModel(const Unit* q); \
+  template void InternalSubset<Unit>::ElementDeclaration(const Unit* q); \
+  template void InternalSubset<Unit>::NotationDeclaration(const Unit* q);
+QUENLITH_INSTANTIATE(char)
+QUENLITH_INSTANTIATE(char16_t)
+#undef QUENLITH_INSTANTIATE
 
 }  // namespace xml::detail

@@ -1,10 +1,15 @@
 // The namespace bindings in scope while the document is read: a stack of declarations
-// undone element by element. A declaration binds a prefix to a namespace name as the
-// document writes it, with its keyed hash; the name is interned as UTF-16 only when an element
-// is in it, so that declarations no element uses cost no table of their own. The prefix table
-// is flat and keyed by the process's hash key: a prefix keeps one entry for the whole parse
-// (undoing a declaration restores the entry's previous binding), so that a million
-// declarations cost a million table entries, not a million insertions and removals.
+// undone element by element. A declaration binds a prefix to a namespace name as the document
+// writes it; the name is interned as UTF-16 only when an element is in it, so that declarations
+// no element uses cost no table of their own.
+//
+// Documents bind a few prefixes, and a lookup reads the newest bindings one by one. Only when
+// more than a few are to be read does the prefix table take them over: a prefix keeps one
+// entry there for the whole parse, which points to the prefix's binding in scope, and undoing a
+// binding restores the entry, so that a million declarations cost a million entries, not a
+// million insertions and removals; declarations that nothing looks up never reach the table.
+// The table hashes fast and moves to the keyed hash when its index says that a probe run grew
+// far longer than chance gives (FlatIndex.h).
 #pragma once
 
 #include <cstddef>
@@ -15,8 +20,10 @@
 #include <vector>
 
 #include "xml/Arena.h"
+#include "xml/ByteRuns.h"
 #include "xml/FlatIndex.h"
 #include "xml/Hashing.h"
+#include "xml/InlineStack.h"
 #include "xml/Unicode.h"
 
 namespace xml::detail {
@@ -25,16 +32,13 @@ inline constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/199
 inline constexpr std::u16string_view kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
 
 // A namespace name as a declaration gives it (never empty), in the document's units, held by
-// the arena; its UTF-16 form once an element needs it.
+// the source or the arena; its UTF-16 form once an element needs it.
 template <class Unit>
 struct NamespaceValue {
   std::basic_string_view<Unit> units;
-  uint64_t hash;
   const std::u16string_view* interned = nullptr;
 
-  bool SameName(const NamespaceValue& other) const {
-    return this == &other || (hash == other.hash && units == other.units);
-  }
+  bool SameName(const NamespaceValue& other) const { return this == &other || units == other.units; }
 };
 
 template <class Unit>
@@ -53,23 +57,27 @@ class Namespaces {
   Value Lookup(View prefix) {
     if (prefix.size() == 3 && prefix[0] == Unit('x') && prefix[1] == Unit('m') && prefix[2] == Unit('l'))
       return &xml_;
-    // A document uses one or two prefixes over and over: the last answer saves a keyed hash.
-    if (prefix.size() == lastPrefix_.size() &&
-        std::memcmp(prefix.data(), lastPrefix_.data(), prefix.size() * sizeof(Unit)) == 0)
-      return lastValue_;
-    const uint64_t h = KeyedHashUnits(prefix.data(), prefix.size());
-    const uint32_t at = prefixIndex_.Find(h, [&](uint32_t i) { return prefixes_[i].prefix == prefix; });
-    lastPrefix_ = prefix;
-    lastValue_ = at == FlatIndex::kNone ? nullptr : prefixes_[at].current;
-    return lastValue_;
+    if (bindings_.size() - indexed_ > kUnindexed) Index();
+    for (size_t i = bindings_.size(); i-- > indexed_;) {
+      const Binding& b = bindings_[i];
+      if (b.prefixSize == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
+        return b.value;
+    }
+    return indexed_ == 0 ? nullptr : LookupIndexed(prefix);
   }
 
-  // The value of a declaration (null for the empty name), held by the arena.
-  Value Make(View uri) {
+  // Starts loading what a later Lookup or DeclareChecked of prefix reads from the prefix
+  // table, when the table is in use (FlatIndex::Prefetch).
+  void Prefetch(View prefix) const {
+    if (indexed_ != 0) prefixIndex_.Prefetch(PrefixHash(prefix));
+  }
+
+  // The value of a declaration (null for the empty name). A view of the source or of entity
+  // text, which outlive the parse, is kept as it is; set `copy` for any other.
+  Value Make(View uri, bool copy) {
     if (uri.empty()) return nullptr;
-    const Unit* copy = arena_.Copy(uri.data(), uri.size());
-    return arena_.New<NamespaceValue<Unit>>(
-        NamespaceValue<Unit>{View(copy, uri.size()), KeyedHashUnits(uri.data(), uri.size()), nullptr});
+    if (copy) uri = View(arena_.Copy(uri.data(), uri.size()), uri.size());
+    return arena_.New<NamespaceValue<Unit>>(NamespaceValue<Unit>{uri, nullptr});
   }
 
   // The interned UTF-16 name of a bound value (null for none): equal names give the same.
@@ -78,111 +86,92 @@ class Namespaces {
     return v->interned != nullptr ? v->interned : Intern(v);
   }
 
- private:
-  Name Intern(Value v) {
-    std::u16string_view wide;
-    if constexpr (sizeof(Unit) == 2) {
-      wide = v->units;
-    } else {
-      wide_.clear();
-      AppendUtf16(wide_, v->units);
-      wide = wide_;
-    }
-    const uint32_t found = uriIndex_.FindOrAdd(v->hash, uint32_t(uris_.size()),
-                                               [&](uint32_t i) { return *uris_[i] == wide; });
-    Name name;
-    if (found != FlatIndex::kNone) {
-      name = uris_[found];
-    } else {
-      const char16_t* copy = arena_.Copy(wide.data(), wide.size());
-      name = arena_.New<std::u16string_view>(copy, wide.size());
-      uris_.push_back(name);
-    }
-    const_cast<NamespaceValue<Unit>*>(v)->interned = name;
-    return name;
-  }
+  // A fast hash of a value's name, equal for equal names.
+  static uint64_t HashOf(Value v) { return HashUnits(v->units.data(), v->units.size()); }
+  static uint64_t KeyedHashOf(Value v) { return KeyedHashUnits(v->units.data(), v->units.size()); }
 
- public:
   size_t Mark() const { return bindings_.size(); }
   // Binds prefix (empty: the default namespace) to value (null: no namespace) until Restore.
-  // False, binding nothing, when the prefix was declared again since mark: the same element
-  // declares it twice.
-  bool Declare(View prefix, Value value, size_t mark) {
-    uint32_t* last;
-    Value* slot;
-    uint32_t entry = kDefault;
+  void Declare(View prefix, Value value) {
+    const auto i = uint32_t(bindings_.size());
+    Binding& b = bindings_.Push();
+    b.value = value;
+    b.prefixSize = uint32_t(prefix.size());
     if (prefix.empty()) {
-      last = &defaultLast_;
-      slot = &default_;
+      b.prefix = nullptr;
+      b.previous = defaultLast_;
+      defaultLast_ = i;
+      default_ = value;
     } else {
-      const uint64_t h = KeyedHashUnits(prefix.data(), prefix.size());
-      entry = prefixIndex_.FindOrAdd(h, uint32_t(prefixes_.size()),
-                                     [&](uint32_t i) { return prefixes_[i].prefix == prefix; });
-      if (entry == FlatIndex::kNone) {
-        entry = uint32_t(prefixes_.size());
-        prefixes_.push_back(Prefix{prefix, nullptr, kNever});
-      }
-      last = &prefixes_[entry].lastBinding;
-      slot = &prefixes_[entry].current;
-      lastPrefix_ = View();
+      b.prefix = prefix.data();
     }
-    if (*last != kNever && *last >= mark) return false;
-    bindings_.push_back(Binding{entry, *slot, *last});
-    *last = uint32_t(bindings_.size() - 1);
-    *slot = value;
-    return true;
   }
+  // The same for an element of many attributes, which finds a prefix declared twice by the
+  // element (since mark) as it binds it: false, binding nothing, for the second declaration.
+  bool DeclareChecked(View prefix, Value value, size_t mark);
   void Restore(size_t mark) {
-    if (bindings_.size() > mark) Unwind(mark);
-  }
-
- private:
-  static constexpr uint32_t kNever = UINT32_MAX;    // no binding
-  static constexpr uint32_t kDefault = UINT32_MAX;  // a binding of the default namespace
-  struct Prefix {
-    View prefix;           // as written (in the source or the DTD, which outlive the parse)
-    Value current;         // null while it is not declared
-    uint32_t lastBinding;  // the index of its latest binding in bindings_, or kNever
-  };
-  struct Binding {
-    uint32_t prefix;  // index in prefixes_, or kDefault
-    Value previous;
-    uint32_t previousLast;
-  };
-
-  void Unwind(size_t mark) {
+    // Bindings that the table never took over just go.
     while (bindings_.size() > mark) {
       const Binding& b = bindings_.back();
-      if (b.prefix == kDefault) {
-        default_ = b.previous;
-        defaultLast_ = b.previousLast;
-      } else {
-        prefixes_[b.prefix].current = b.previous;
-        prefixes_[b.prefix].lastBinding = b.previousLast;
+      if (b.prefix == nullptr || bindings_.size() <= indexed_) {
+        RestoreTaken(mark);
+        return;
       }
       bindings_.pop_back();
     }
-    lastPrefix_ = View();
   }
 
+ private:
+  static constexpr uint32_t kNever = UINT32_MAX;  // no binding
+  // Bindings that a lookup reads one by one before the table takes them over.
+  static constexpr size_t kUnindexed = 8;
+
+  struct Binding {
+    const Unit* prefix;  // as written; null for the default namespace
+    Value value;
+    uint32_t prefixSize;
+    // The binding it hides: for the default namespace always, for a prefix once the table has
+    // taken it over (kNever for none).
+    uint32_t previous;
+    uint32_t entry;  // the prefix's entry in the table, once it has taken the binding over
+  };
+  struct Prefix {
+    const Unit* units;  // as written (in the source or the DTD, which outlive the parse)
+    uint32_t size;
+    uint32_t lastBinding;  // the index of its binding in scope in bindings_, or kNever
+  };
+
+  // The table takes over every binding that it does not hold yet.
+  void Index();
+  Value LookupIndexed(View prefix);
+  // Restore down to mark, when default bindings or ones the table holds are among them.
+  void RestoreTaken(size_t mark);
+  uint32_t FindOrAddPrefix(View prefix);
+  uint64_t PrefixHash(View prefix) const {
+    return keyed_ ? KeyedHashUnits(prefix.data(), prefix.size()) : HashUnits(prefix.data(), prefix.size());
+  }
+  // After a run far longer than chance gives: the prefix table moves to the keyed hash for good.
+  void Rekey();
+  Name Intern(Value v);
+
   Arena& arena_;
-  std::vector<Binding> bindings_;
+  InlineStack<Binding, 8> bindings_;
+  size_t indexed_ = 0;  // the bindings below this one are in the table
   std::vector<Prefix> prefixes_;
   FlatIndex prefixIndex_;
+  bool keyed_ = false;
   std::vector<Name> uris_;
-  FlatIndex uriIndex_;
+  FlatIndex uriIndex_;  // under the keyed hash
   std::u16string wide_;  // a namespace name in UTF-16, while it is interned
   Value default_ = nullptr;
   uint32_t defaultLast_ = kNever;
-  View lastPrefix_;  // empty when nothing is kept (a prefix never is)
-  Value lastValue_ = nullptr;
   // The xml prefix's, bound everywhere. No declaration may bind its name to another prefix,
-  // so no other value ever names it, and its hash need not be a hash of it.
+  // so no other value ever names it.
   static constexpr std::basic_string_view<Unit> XmlUnits() {
     if constexpr (sizeof(Unit) == 1) return "http://www.w3.org/XML/1998/namespace";
     else return u"http://www.w3.org/XML/1998/namespace";
   }
-  NamespaceValue<Unit> xml_{XmlUnits(), 0, &kXml};
+  NamespaceValue<Unit> xml_{XmlUnits(), &kXml};
   // The xml prefix's namespace; no other prefix may bind it, so it is never interned.
   static constexpr std::u16string_view kXml = kXmlNamespace;
 };

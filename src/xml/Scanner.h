@@ -23,7 +23,13 @@ class Scanner {
   using Traits = Utf<Unit>;
 
   // [begin, end) is the document; *end must be a zero unit.
-  Scanner(const Unit* begin, const Unit* end, Arena& arena, const ParseOptions& options);
+  Scanner(const Unit* begin, const Unit* endOfDoc, Arena& a, const ParseOptions& o)
+      : p(begin), end(endOfDoc), docBegin(begin), docEnd(endOfDoc), arena(a), options(o) {
+    const size_t size = size_t(endOfDoc - begin);
+    const size_t factor = o.entityExpansionFactor;
+    expansionBudget_ = o.entityExpansionBase + (factor != 0 && size > SIZE_MAX / 2 / factor ? SIZE_MAX / 2 : size * factor);
+    expansionLeft_ = expansionBudget_;
+  }
 
   static unsigned At(const Unit* q) { return Traits::Unit(q); }
   static bool IsSpaceAt(const Unit* q) { return (ClassOf(At(q)) & kClassSpace) != 0; }
@@ -37,6 +43,10 @@ class Scanner {
       if (At(q++) != static_cast<unsigned char>(c)) return false;
     return true;
   }
+  // True when v is the ASCII text ascii.
+  static bool IsAscii(std::basic_string_view<Unit> v, std::string_view ascii) {
+    return v.size() == ascii.size() && Match(v.data(), ascii);
+  }
   static bool HasColon(const Unit* b, const Unit* e) {
     for (; b < e; ++b)
       if (*b == Unit(':')) return true;
@@ -45,6 +55,8 @@ class Scanner {
   bool AtEnd(const Unit* q) const { return q == end && At(q) == 0; }
 
   [[noreturn]] void Fail(ErrorCode code, const Unit* at, std::u16string detail = {}) const;
+  // The same with a name or text of the document as the detail.
+  [[noreturn]] void FailWith(ErrorCode code, const Unit* at, View detail) const;
   // The error for an unexpected unit at q: end of input, a bad character, or code.
   [[noreturn]] void FailAt(const Unit* q, ErrorCode code) const;
   const Unit* RequireSpace(const Unit* q, ErrorCode code) const {
@@ -98,8 +110,9 @@ class Scanner {
   void ScanPubidLiteral(const Unit*& q) const;
 
   // An attribute value at q (just after the opening quote): checks it and gives the
-  // position of the closing quote.
-  const Unit* ScanAttributeValue(const Unit* q, unsigned quote);
+  // position of the closing quote. *plain, when given, tells whether the value holds no
+  // reference and no white space but spaces, so that as a CDATA value it stands as written.
+  const Unit* ScanAttributeValue(const Unit* q, unsigned quote, bool* plain = nullptr);
   // The normalized value of the checked literal [b, e): references replaced, white space
   // turned into spaces, tokens collapsed when cdata is false. Appended to out.
   void BuildAttributeValue(const Unit* b, const Unit* e, bool cdata, Str& out);

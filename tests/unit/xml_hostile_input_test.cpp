@@ -111,7 +111,7 @@ TEST(HostileInput, CollidingNamesMoveTheNameTableToTheKeyedHash) {
     EXPECT_LE(probesAfterInserting, 4 * names.size());
     // Found again, each at about one probe.
     for (const std::string& name : names)
-      ASSERT_EQ(table.Find(name, nullptr, arena)->Qualified(), std::u16string(name.begin(), name.end()));
+      ASSERT_EQ(table.Find(name, nullptr, arena)->record->Qualified(), std::u16string(name.begin(), name.end()));
     EXPECT_LE(table.Probes() - probesAfterInserting, 2 * names.size());
   }
 }
