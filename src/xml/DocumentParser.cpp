@@ -226,7 +226,7 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool
   const size_t mark = namespaces_.Mark();
   const size_t specified = attributes_.size();
   defaults_ = nullptr;
-  if (!this->dtd.attributes.empty()) AddDefaults(qname.name, specified);
+  if (this->dtd.HasAttributeLists()) AddDefaults(qname.name, specified);
   // Past the pairwise limit, declarations find a prefix declared twice as they bind it.
   const bool many = attributes_.size() > kPairwiseLimit;
   twiceDeclared_ = std::string::npos;
@@ -570,8 +570,8 @@ void DocumentParser<Unit>::ToRun(size_t more) {
     return;
   }
   const size_t viewed = pending_ == Pending::View ? size_t(viewEnd_ - viewBegin_) : 0;
-  // Room for the text so far and what comes, and some more: a text seldom grows far.
-  run_ = this->arena.template BeginRun<Unit>(2 * (viewed + more) + 64, &runLimit_);
+  // Room for the text so far and what comes; the run may take the rest of the block as it grows.
+  run_ = this->arena.template BeginRun<Unit>(viewed + more, &runLimit_);
   if (viewed != 0) std::memcpy(run_, viewBegin_, viewed * sizeof(Unit));
   runEnd_ = run_ + viewed;
   pending_ = Pending::Run;
@@ -595,30 +595,13 @@ void DocumentParser<Unit>::FlushText() {
 }
 
 // Both forms of code units.
+// The members that the parser's rare paths (DocumentParserRare.cpp) and Parse call; the others
+// are made where they are used, which lets the compiler put them in place.
 #define QUENLITH_INSTANTIATE(Unit) \
   template void DocumentParser<Unit>::Run(); \
-  template void DocumentParser<Unit>::Content(); \
-  template void DocumentParser<Unit>::Markup(); \
-  template DocumentParser<Unit>::Name DocumentParser<Unit>::ScanQualifiedName(const Unit*& q) const; \
-  template void DocumentParser<Unit>::StartTag(); \
-  template void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool empty); \
   template bool DocumentParser<Unit>::Declares(Attribute& a, size_t index, size_t mark, bool checked); \
-  template DocumentParser<Unit>::Entry* DocumentParser<Unit>::ElementEntry(const Name& qname, Entry* predicted, Value bound); \
-  template void DocumentParser<Unit>::CheckUniqueNames(bool all); \
-  template void DocumentParser<Unit>::DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked); \
-  template DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckNamespace(View name, View prefix, View value, bool copy); \
-  template void DocumentParser<Unit>::ResolveAttributes(); \
   template DocumentParser<Unit>::Value DocumentParser<Unit>::AttributeNamespace(const Attribute& a); \
-  template void DocumentParser<Unit>::EndTag(); \
-  template void DocumentParser<Unit>::Reference(); \
-  template char32_t DocumentParser<Unit>::PredefinedAt(const Unit*& q); \
-  template Unit* DocumentParser<Unit>::CopyNormalized(Unit* out, const Unit* b, const Unit* e); \
-  template const Unit* DocumentParser<Unit>::Store(const Span& span, size_t* size); \
-  template void DocumentParser<Unit>::Character(NodeType type, size_t markupLength); \
-  template void DocumentParser<Unit>::AppendRun(const Unit* b, const Unit* e, bool cr); \
-  template void DocumentParser<Unit>::AppendChar(char32_t c); \
-  template void DocumentParser<Unit>::ToRun(size_t more); \
-  template void DocumentParser<Unit>::FlushText();
+  template const Unit* DocumentParser<Unit>::Store(const Span& span, size_t* size);
 QUENLITH_INSTANTIATE(char)
 QUENLITH_INSTANTIATE(char16_t)
 #undef QUENLITH_INSTANTIATE

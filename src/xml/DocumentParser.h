@@ -93,6 +93,9 @@ class DocumentParser : public Scanner<Unit> {
   enum class Pending { None, View, Run };
 
   void XmlDeclaration();
+  // The value of a pseudo-attribute of the XML declaration, whose name ends at q: "=" in optional
+  // white space, then a quoted ASCII value; gives the position after it.
+  const Unit* DeclarationValue(const Unit* q, View* value) const;
   void Content();
   void Markup();
   void StartTag();

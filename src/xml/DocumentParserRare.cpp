@@ -10,62 +10,56 @@
 namespace xml::detail {
 
 template <class Unit>
+const Unit* DocumentParser<Unit>::DeclarationValue(const Unit* q, View* value) const {
+  q = SkipSpace(q);
+  if (At(q) != '=') FailAt(q, ErrorCode::BadXmlDeclaration);
+  q = SkipSpace(q + 1);
+  const unsigned quote = At(q);
+  if (quote != '"' && quote != '\'') FailAt(q, ErrorCode::BadXmlDeclaration);
+  const Unit* e = ++q;
+  while (At(e) != quote && At(e) - 1 < 0x7F) ++e;  // ASCII but the zero unit
+  if (At(e) != quote) FailAt(e, ErrorCode::BadXmlDeclaration);
+  *value = View(q, size_t(e - q));
+  return e + 1;
+}
+
+template <class Unit>
 void DocumentParser<Unit>::XmlDeclaration() {
-  const auto eq = [this](const Unit* q) {
-    q = SkipSpace(q);
-    if (At(q) != '=') FailAt(q, ErrorCode::BadXmlDeclaration);
-    return SkipSpace(q + 1);
-  };
-  const auto quoted = [this](const Unit* q, const Unit** valueEnd) {
-    const unsigned quote = At(q);
-    if (quote != '"' && quote != '\'') FailAt(q, ErrorCode::BadXmlDeclaration);
-    const Unit* e = q + 1;
-    while (At(e) != quote && At(e) != 0 && At(e) < 0x80) ++e;
-    if (At(e) != quote) FailAt(e, ErrorCode::BadXmlDeclaration);
-    *valueEnd = e;
-    return q + 1;
-  };
+  View value;
   const Unit* q = SkipSpace(this->p + 5);
   if (!Match(q, "version")) FailAt(q, ErrorCode::BadXmlDeclaration);
-  const Unit* ve;
-  const Unit* vb = quoted(eq(q + 7), &ve);
+  q = DeclarationValue(q + 7, &value);
   // VersionNum: "1." and digits.
-  if (ve - vb < 3 || !Match(vb, "1.") ||
-      !std::all_of(vb + 2, ve, [](Unit c) { return c >= Unit('0') && c <= Unit('9'); }))
-    Fail(ErrorCode::BadXmlDeclaration, vb);
-  q = ve + 1;
+  bool digits = value.size() >= 3 && Match(value.data(), "1.");
+  for (size_t i = 2; digits && i < value.size(); ++i) digits = value[i] >= Unit('0') && value[i] <= Unit('9');
+  if (!digits) Fail(ErrorCode::BadXmlDeclaration, value.data());
   bool space = this->IsSpaceAt(q);
   q = SkipSpace(q);
   if (space && Match(q, "encoding")) {
-    const Unit* ee;
-    const Unit* eb = quoted(eq(q + 8), &ee);
-    for (const Unit* c = eb; c < ee; ++c) {
-      const unsigned u = At(c);
-      const bool letter = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-      const bool other = (u >= '0' && u <= '9') || u == '.' || u == '_' || u == '-';
-      if (!(letter || (c != eb && other))) Fail(ErrorCode::BadXmlDeclaration, c);
+    q = DeclarationValue(q + 8, &value);
+    // EncName: a letter, then letters, digits and . _ -; as bytes for the look-up.
+    char bytes[64];
+    const size_t kept = std::min(value.size(), sizeof bytes);
+    for (size_t i = 0; i < value.size(); ++i) {
+      const unsigned u = value[i];  // ASCII
+      const bool fits = i == 0 ? (u | 0x20) - 'a' < 26 : (kAscii.v[u] & kClassNamePlain) != 0;
+      if (!fits) Fail(ErrorCode::BadXmlDeclaration, value.data() + i);
+      if (i < kept) bytes[i] = char(u);
     }
-    if (eb == ee) Fail(ErrorCode::BadXmlDeclaration, eb);
-    // The name's units are ASCII letters, digits and . _ - now.
-    std::string narrow;
-    if constexpr (sizeof(Unit) == 2) narrow.assign(eb, ee);
-    const std::string_view name = sizeof(Unit) == 1 ? std::string_view(reinterpret_cast<const char*>(eb), size_t(ee - eb))
-                                                    : std::string_view(narrow);
+    if (value.empty()) Fail(ErrorCode::BadXmlDeclaration, value.data());
+    // A name longer than any the parser knows is none of them.
+    const std::string_view name(bytes, kept < value.size() ? 0 : kept);
     const auto named = name == encoding_.name ? encoding_.named : EncodingFromName(name);
-    if (!named) FailWith(ErrorCode::UnsupportedEncoding, eb, View(eb, size_t(ee - eb)));
-    if (!NameFitsEncoding(name, *named, encoding_.actual))
-      FailWith(ErrorCode::EncodingMismatch, eb, View(eb, size_t(ee - eb)));
-    q = ee + 1;
+    if (!named) FailWith(ErrorCode::UnsupportedEncoding, value.data(), value);
+    if (!NameFitsEncoding(name, *named, encoding_.actual)) FailWith(ErrorCode::EncodingMismatch, value.data(), value);
     space = this->IsSpaceAt(q);
     q = SkipSpace(q);
   }
   if (space && Match(q, "standalone")) {
-    const Unit* se;
-    const Unit* sb = quoted(eq(q + 10), &se);
-    const View value(sb, size_t(se - sb));
+    q = DeclarationValue(q + 10, &value);
     if (S::IsAscii(value, "yes")) this->dtd.standalone = true;
-    else if (!S::IsAscii(value, "no")) Fail(ErrorCode::BadXmlDeclaration, sb);
-    q = SkipSpace(se + 1);
+    else if (!S::IsAscii(value, "no")) Fail(ErrorCode::BadXmlDeclaration, value.data());
+    q = SkipSpace(q);
   }
   if (!Match(q, "?>")) FailAt(q, ErrorCode::BadXmlDeclaration);
   this->p = q + 2;
@@ -85,8 +79,8 @@ uint32_t DocumentParser<Unit>::CheckedColon(View name, uint32_t colon, bool many
 
 template <class Unit>
 void DocumentParser<Unit>::AddDefaults(View qname, size_t specified) {
-  auto it = this->dtd.attributes.find(qname);
-  if (it == this->dtd.attributes.end()) return;
+  auto it = this->dtd.tables->attributes.find(qname);
+  if (it == this->dtd.tables->attributes.end()) return;
   std::vector<AttributeDefault<Unit>>& defaults = it->second.defaults;
   defaults_ = &defaults;
   std::unordered_map<View, size_t, KeyedHash> given;
@@ -182,7 +176,7 @@ void DocumentParser<Unit>::CheckUniqueNamesAmongMany(bool all) {
     }
   }
   if (first == std::string::npos) return;
-  if (!all) CheckUniqueNames(true);
+  if (!all) CheckUniqueNamesAmongMany(true);
   FailWith(ErrorCode::DuplicateAttribute, tagStart_, NameOf(attributes_[first]));
 }
 
@@ -244,6 +238,7 @@ void DocumentParser<Unit>::FailMismatch(const Unit* start, View name) const {
 #define QUENLITH_INSTANTIATE(Unit) \
   template void DocumentParser<Unit>::FailMismatch(const Unit* start, View name) const; \
   template void DocumentParser<Unit>::XmlDeclaration(); \
+  template const Unit* DocumentParser<Unit>::DeclarationValue(const Unit* q, View* value) const; \
   template uint32_t DocumentParser<Unit>::CheckedColon(View name, uint32_t colon, bool manyColons) const; \
   template void DocumentParser<Unit>::AddDefaults(View qname, size_t specified); \
   template void DocumentParser<Unit>::EndEntity(); \

@@ -99,24 +99,29 @@ UnreadableForm DetectUnreadableForm(std::string_view b) {
 }
 
 std::string_view FindDeclaredEncoding(std::string_view b) {
-  if (b.size() < 6 || b.substr(0, 5) != "<?xml" || !IsAsciiSpace(b[5])) return {};
-  const size_t close = b.find("?>");
-  const std::string_view decl = b.substr(0, close == std::string_view::npos ? b.size() : close);
-  size_t i = decl.find("encoding");
-  if (i == std::string_view::npos) return {};
+  if (b.size() < 6 || std::memcmp(b.data(), "<?xml", 5) != 0 || !IsAsciiSpace(b[5])) return {};
+  // No value of a declaration holds a '?': the first one ends what is looked at.
+  const char* const d = b.data();
+  const size_t n = b.size();
+  size_t i = 6;
+  for (;; ++i) {
+    if (i + 8 > n || d[i] == '?') return {};
+    if (d[i] == 'e' && std::memcmp(d + i, "encoding", 8) == 0) break;
+  }
   i += 8;
-  while (i < decl.size() && IsAsciiSpace(decl[i])) ++i;
-  if (i >= decl.size() || decl[i] != '=') return {};
+  while (i < n && IsAsciiSpace(d[i])) ++i;
+  if (i >= n || d[i] != '=') return {};
   ++i;
-  while (i < decl.size() && IsAsciiSpace(decl[i])) ++i;
-  if (i >= decl.size() || (decl[i] != '"' && decl[i] != '\'')) return {};
-  const char quote = decl[i++];
-  const size_t endQuote = decl.find(quote, i);
-  if (endQuote == std::string_view::npos) return {};
-  return decl.substr(i, endQuote - i);
+  while (i < n && IsAsciiSpace(d[i])) ++i;
+  if (i >= n || (d[i] != '"' && d[i] != '\'')) return {};
+  const char quote = d[i++];
+  for (size_t e = i; e < n && d[e] != '?'; ++e)
+    if (d[e] == quote) return b.substr(i, e - i);
+  return {};
 }
 
 std::optional<Encoding> EncodingFromName(std::string_view name, unsigned* codePage) {
+  if (name.size() == 5 && rtl::EqualsIgnoringAsciiCase<char>(name, "UTF-8")) return Encoding::Utf8;  // mostly
   for (const Alias& a : kAliases)
     if (rtl::EqualsIgnoringAsciiCase<char>(a.name, name)) return a.encoding;
   const unsigned found = CodePageFromName(name);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,11 +68,18 @@ struct AttributeList {
 };
 
 template <class Unit>
-struct Dtd {
+struct DtdTables {
   using View = std::basic_string_view<Unit>;
   std::unordered_map<View, Entity<Unit>*, KeyedHash> general;
   std::unordered_map<View, Entity<Unit>*, KeyedHash> parameter;
   std::unordered_map<View, AttributeList<Unit>, KeyedHash> attributes;
+};
+
+template <class Unit>
+struct Dtd {
+  using View = std::basic_string_view<Unit>;
+  // Made by the document type declaration: a document without one builds no table.
+  std::unique_ptr<DtdTables<Unit>> tables;
   bool present = false;
   bool hasExternalSubset = false;
   bool sawParameterReference = false;
@@ -85,9 +93,11 @@ struct Dtd {
     return standalone || !(hasExternalSubset || sawParameterReference);
   }
   Entity<Unit>* FindGeneral(View name) const {
-    auto it = general.find(name);
-    return it == general.end() ? nullptr : it->second;
+    if (tables == nullptr) return nullptr;
+    auto it = tables->general.find(name);
+    return it == tables->general.end() ? nullptr : it->second;
   }
+  bool HasAttributeLists() const { return tables != nullptr && !tables->attributes.empty(); }
 };
 
 }  // namespace xml::detail

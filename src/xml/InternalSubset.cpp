@@ -6,6 +6,7 @@ template <class Unit>
 void InternalSubset<Unit>::Doctype() {
   Scanner<Unit>& s = s_;
   s.dtd.present = true;
+  s.dtd.tables = std::make_unique<DtdTables<Unit>>();
   const Unit* q = s.RequireSpace(s.p + 9, ErrorCode::BadDoctype);
   q = s.ScanName(q);
   const Unit* t = s.SkipSpace(q);
@@ -77,8 +78,8 @@ void InternalSubset<Unit>::ParameterReference() {
   s.p = e + 1;
   const View name = Name(ref + 1, e);
   s.dtd.sawParameterReference = true;
-  auto it = s.dtd.parameter.find(name);
-  Entity<Unit>* pe = it == s.dtd.parameter.end() ? nullptr : it->second;
+  auto it = s.dtd.tables->parameter.find(name);
+  Entity<Unit>* pe = it == s.dtd.tables->parameter.end() ? nullptr : it->second;
   if (pe == nullptr) {
     if (s.dtd.standalone) s.FailWith(ErrorCode::UndeclaredEntity, ref, name);
     s.dtd.skipDeclarations = true;
@@ -199,7 +200,7 @@ void InternalSubset<Unit>::EntityDeclaration(const Unit* q) {
   }
   s.p = DeclarationEnd(q);
   if (s.dtd.skipDeclarations) return;
-  auto& table = parameter ? s.dtd.parameter : s.dtd.general;
+  auto& table = parameter ? s.dtd.tables->parameter : s.dtd.tables->general;
   if (table.count(name) != 0) return;  // the first declaration binds
   auto* e = s.arena.template New<Entity<Unit>>();
   e->name = name;
@@ -285,7 +286,7 @@ void InternalSubset<Unit>::AttributeListDeclaration(const Unit* q) {
       }
     }
     if (s.dtd.skipDeclarations) continue;
-    AttributeList<Unit>& list = s.dtd.attributes[element];
+    AttributeList<Unit>& list = s.dtd.tables->attributes[element];
     if (list.names.insert(attribute).second) list.defaults.push_back(def);
   }
   s.p = q + 1;

@@ -88,6 +88,14 @@ typename NameTable<Unit>::Entry* NameTable<Unit>::Add(View qname, const std::u16
 }
 
 template <class Unit>
+void NameTable<Unit>::Index() {
+  indexed_ = true;
+  index_.Reserve(2 * kListed);
+  for (size_t i = 0; i < entries_.size(); ++i)
+    index_.FindOrAdd(Hash(entries_[i].Name(), entries_[i].ns), uint32_t(i), [](uint32_t) { return false; });
+}
+
+template <class Unit>
 void NameTable<Unit>::Rekey() {
   if (keyed_) return;
   keyed_ = true;
@@ -97,7 +105,8 @@ void NameTable<Unit>::Rekey() {
 // Both forms of code units.
 #define QUENLITH_INSTANTIATE(Unit) \
   template NameTable<Unit>::Entry* NameTable<Unit>::Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon); \
-  template void NameTable<Unit>::Rekey();
+  template void NameTable<Unit>::Rekey(); \
+  template void NameTable<Unit>::Index();
 QUENLITH_INSTANTIATE(char)
 QUENLITH_INSTANTIATE(char16_t)
 #undef QUENLITH_INSTANTIATE

@@ -57,6 +57,18 @@ class NameTable {
       const Entry& e = entries_[i];
       return e.size == qname.size() && e.ns == ns && SameBytes(e.units, qname.data(), qname.size() * sizeof(Unit));
     };
+    // A few names are compared one by one; the index takes them over when there are more.
+    if (!indexed_) {
+      const size_t count = entries_.size();
+      for (size_t i = 0; i < count; ++i)
+        if (same(uint32_t(i))) {
+          listProbes_ += i + 1;
+          return &entries_[i];
+        }
+      listProbes_ += count;
+      if (count < kListed) return Add(qname, ns, arena, firstColon, lastColon);
+      Index();
+    }
     const uint32_t found = index_.FindOrAdd(Hash(qname, ns), uint32_t(entries_.size()), same);
     if (found == FlatIndex::kNone) return Add(qname, ns, arena, firstColon, lastColon);
     if (index_.Flooded()) Rekey();
@@ -72,7 +84,7 @@ class NameTable {
   }
 
   // Slots examined so far, by lookups and by rebuilding the table: the table's work.
-  size_t Probes() const { return index_.Probes(); }
+  size_t Probes() const { return listProbes_ + index_.Probes(); }
   bool Keyed() const { return keyed_; }
 
  private:
@@ -81,6 +93,8 @@ class NameTable {
   Entry* Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon);
   // After a run far longer than chance gives: the table moves to the keyed hash for good.
   void Rekey();
+  // The index takes over the names compared one by one so far.
+  void Index();
 
   uint64_t Hash(View qname, const std::u16string_view* ns) const {
     const uint64_t h = keyed_ ? KeyedHashUnits(qname.data(), qname.size()) : HashUnits(qname.data(), qname.size());
@@ -88,10 +102,12 @@ class NameTable {
   }
 
   // Descriptors have few distinct names: a table of them needs no allocation.
-  InlineStack<Entry, 16> entries_;
-  FlatIndex::Slot lent_[32] = {};
-  FlatIndex index_{lent_, 32};
+  static constexpr size_t kListed = 16;
+  InlineStack<Entry, kListed> entries_;
+  FlatIndex index_;
+  bool indexed_ = false;
   bool keyed_ = false;
+  size_t listProbes_ = 0;  // entries compared while the names were few
 };
 
 }  // namespace xml::detail

@@ -17,11 +17,12 @@ using detail::DomBuilder;
 using detail::Encoding;
 using detail::Failure;
 
-// The arena's first block: about what the nodes and names of a descriptor of this many code
-// units take (1.4 to 2 bytes a unit), so that a small one needs no second block; later blocks
-// double.
+// The arena's first block: about what the nodes, names and normalized texts of a descriptor of
+// this many code units take (a node of 24 bytes for every 20 to 40 units, a name of 4 bytes and
+// two a character), so that a small one needs no second block and holds little more than its
+// document; later blocks double.
 static_assert(sizeof(void*) != 8 || (sizeof(Element) == 24 && sizeof(CharacterData) == 24));
-size_t DomEstimate(size_t units) { return std::min<size_t>(2 * units + 1024, detail::Arena::kMaxBlock); }
+size_t DomEstimate(size_t units) { return std::min<size_t>(units + units / 2 + 64, detail::Arena::kMaxBlock); }
 
 // Appends the UTF-16 form of [b, e), ill-formed UTF-8 shown as U+FFFD, up to limit units.
 void AppendLenient(std::u16string& out, const char* b, const char* e, size_t limit) {

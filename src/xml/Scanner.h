@@ -43,9 +43,16 @@ class Scanner {
       if (At(q++) != static_cast<unsigned char>(c)) return false;
     return true;
   }
+  template <size_t N>
+  static bool Match(const Unit* q, const char (&literal)[N]) {
+    for (size_t i = 0; i + 1 < N; ++i)
+      if (At(q + i) != static_cast<unsigned char>(literal[i])) return false;
+    return true;
+  }
   // True when v is the ASCII text ascii.
-  static bool IsAscii(std::basic_string_view<Unit> v, std::string_view ascii) {
-    return v.size() == ascii.size() && Match(v.data(), ascii);
+  template <size_t N>
+  static bool IsAscii(std::basic_string_view<Unit> v, const char (&ascii)[N]) {
+    return v.size() == N - 1 && Match(v.data(), ascii);
   }
   static bool HasColon(const Unit* b, const Unit* e) {
     for (; b < e; ++b)
