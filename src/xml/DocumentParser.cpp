@@ -213,8 +213,7 @@ void DocumentParser<Unit>::StartTag() {
     a.nameAt = uint32_t(name.name.data() - tagStart_);
     a.nameSize = uint32_t(name.name.size());
     a.colon = name.firstColon;
-    a.valueAt = uint32_t(vb - tagStart_);
-    a.valueSize = uint32_t(ve - vb);
+    a.payload.literal = {uint32_t(vb - tagStart_), uint32_t(ve - vb)};
     a.flags = uint8_t(kCdata | (name.lastColon != name.firstColon ? kManyColons : 0) | (plain ? kPlain : 0));
   }
   this->p = q;
@@ -280,18 +279,18 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool
 }
 
 template <class Unit>
-bool DocumentParser<Unit>::Declares(Attribute& a, size_t index, size_t mark, bool checked) {
+bool DocumentParser<Unit>::Declares(Attribute& a, size_t index, size_t mark, bool checked, uint64_t fastHash) {
   const View n = NameOf(a);
   if (n[0] == Unit('x') && n.size() >= 5 && Match(n.data(), "xmlns")) {
     if (n.size() == 5) {
       a.flags |= kDeclaration;
-      DeclareNamespace(a, index, View(), mark, checked);
+      DeclareNamespace(a, index, View(), mark, checked, 0);
       return false;
     }
     if (n[5] == Unit(':')) {
       QualifiedNameColon(n, a.colon, a.flags & kManyColons);
       a.flags |= kDeclaration;
-      DeclareNamespace(a, index, n.substr(6), mark, checked);
+      DeclareNamespace(a, index, n.substr(6), mark, checked, fastHash);
       return false;
     }
   }
@@ -331,14 +330,15 @@ void DocumentParser<Unit>::CheckUniqueNames(bool all) {
 }
 
 template <class Unit>
-void DocumentParser<Unit>::DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked) {
+void DocumentParser<Unit>::DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked,
+                                            uint64_t fastHash) {
   const auto declare = [&](Value value) {
     if (!checked) {
       namespaces_.Declare(prefix, value);
       return;
     }
     a.flags |= kBound;
-    if (!namespaces_.DeclareChecked(prefix, value, mark) && twiceDeclared_ == std::string::npos) twiceDeclared_ = index;
+    if (!namespaces_.DeclareChecked(prefix, value, mark, fastHash) && twiceDeclared_ == std::string::npos) twiceDeclared_ = index;
   };
   if (!(a.flags & kDefaulted)) {
     // A literal without references and without white space other than spaces (in a CDATA
@@ -395,29 +395,29 @@ void DocumentParser<Unit>::ResolveAttributes() {
     ResolveAmongMany();
     return;
   }
-  expanded_.clear();
-  for (const Attribute& a : attributes_) {
-    const Value ns = AttributeNamespace(a);
-    if (ns != nullptr) expanded_.push_back(Expanded{ns, &a, 0});
-  }
+  for (Attribute& a : attributes_) ResolveAttribute(a);
   // Two attributes with the same local name and namespace, written with different prefixes.
-  const size_t count = expanded_.size();
-  for (size_t i = 1; i < count; ++i)
+  const size_t n = attributes_.size();
+  for (size_t i = 1; i < n; ++i) {
+    const Attribute& a = attributes_[i];
+    if (!(a.flags & kNamespaced)) continue;
     for (size_t j = 0; j < i; ++j)
-      if (LocalName(expanded_[j]) == LocalName(expanded_[i]) && expanded_[j].ns->SameName(*expanded_[i].ns))
-        FailWith(ErrorCode::DuplicateExpandedAttribute, tagStart_, NameOf(*expanded_[i].attribute));
+      if ((attributes_[j].flags & kNamespaced) && SameExpanded(attributes_[j], a))
+        FailWith(ErrorCode::DuplicateExpandedAttribute, tagStart_, NameOf(a));
+  }
 }
 
 template <class Unit>
-typename DocumentParser<Unit>::Value DocumentParser<Unit>::AttributeNamespace(const Attribute& a) {
-  if (a.flags & kDeclaration) return nullptr;
+void DocumentParser<Unit>::ResolveAttribute(Attribute& a, uint64_t fastHash) {
+  if (a.flags & (kDeclaration | kNamespaced)) return;
   const View name = NameOf(a);
   const uint32_t colon = QualifiedNameColon(name, a.colon, a.flags & kManyColons);
-  if (colon == kNoColon) return nullptr;
+  if (colon == kNoColon) return;
   const View prefix = name.substr(0, colon);
-  const Value ns = namespaces_.Lookup(prefix);
+  const Value ns = namespaces_.Lookup(prefix, fastHash);
   if (ns == nullptr) FailWith(ErrorCode::UndeclaredPrefix, tagStart_, prefix);
-  return ns;
+  a.payload.ns = ns;
+  a.flags |= kNamespaced;
 }
 
 template <class Unit>
@@ -599,8 +599,8 @@ void DocumentParser<Unit>::FlushText() {
 // are made where they are used, which lets the compiler put them in place.
 #define QUENLITH_INSTANTIATE(Unit) \
   template void DocumentParser<Unit>::Run(); \
-  template bool DocumentParser<Unit>::Declares(Attribute& a, size_t index, size_t mark, bool checked); \
-  template DocumentParser<Unit>::Value DocumentParser<Unit>::AttributeNamespace(const Attribute& a); \
+  template bool DocumentParser<Unit>::Declares(Attribute& a, size_t index, size_t mark, bool checked, uint64_t fastHash); \
+  template void DocumentParser<Unit>::ResolveAttribute(Attribute& a, uint64_t fastHash); \
   template const Unit* DocumentParser<Unit>::Store(const Span& span, size_t* size);
 QUENLITH_INSTANTIATE(char)
 QUENLITH_INSTANTIATE(char16_t)

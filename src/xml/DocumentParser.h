@@ -66,9 +66,16 @@ class DocumentParser : public Scanner<Unit> {
     uint32_t nameAt;     // written: the name's offset; from the DTD: its index among the defaults
     uint32_t nameSize;
     uint32_t colon;      // the offset of the name's first colon; kNoColon for none
-    uint32_t valueAt;    // written: the offset of the literal's first unit
-    uint32_t valueSize;
     uint8_t flags;
+    // Written: the literal, by its offset and length. Once the attribute is found to be in a
+    // namespace (kNamespaced), which only declarations need the literal for: its namespace.
+    union Payload {
+      struct Literal {
+        uint32_t at;
+        uint32_t size;
+      } literal;
+      Value ns;
+    } payload;
   };
   enum : uint8_t {
     kCdata = 1,         // declared CDATA, or not declared (values keep their spaces)
@@ -77,12 +84,7 @@ class DocumentParser : public Scanner<Unit> {
     kDefaulted = 8,     // given by the DTD, not written
     kManyColons = 16,   // the name has more than one colon
     kPlain = 32,        // written without references and without white space but spaces
-  };
-  // A prefixed attribute's namespace name, for the check of expanded names.
-  struct Expanded {
-    Value ns;
-    const Attribute* attribute;
-    uint32_t hash;  // the low half of the hash of its expanded name, among many of them
+    kNamespaced = 64,   // prefixed, declaring nothing, its namespace found (payload.ns)
   };
   // Above this many attributes, duplicates are found by hashing instead of pairwise.
   static constexpr size_t kPairwiseLimit = 16;
@@ -107,10 +109,11 @@ class DocumentParser : public Scanner<Unit> {
   View NameOf(const Attribute& a) const {
     return (a.flags & kDefaulted) ? (*defaults_)[a.nameAt].name : View(tagStart_ + a.nameAt, a.nameSize);
   }
-  View ValueOf(const Attribute& a) const { return View(tagStart_ + a.valueAt, a.valueSize); }
+  View ValueOf(const Attribute& a) const { return View(tagStart_ + a.payload.literal.at, a.payload.literal.size); }
   // Whether the attribute declares a namespace (which it then binds, with checked set through
   // DeclareChecked) or else is prefixed.
-  bool Declares(Attribute& a, size_t index, size_t mark, bool checked);
+  // A caller that has the declared prefix's FastHash gives it (Namespaces.h).
+  bool Declares(Attribute& a, size_t index, size_t mark, bool checked, uint64_t fastHash = 0);
   // The same over the attributes of a start tag of many; gives whether one is prefixed.
   bool DeclareAmongMany(size_t mark);
   void AddDefaults(View qname, size_t specified);
@@ -121,7 +124,7 @@ class DocumentParser : public Scanner<Unit> {
   void CheckUniqueNamesAmongMany(bool all);
   // Binds the prefix that attribute `index` declares; with checked set, a prefix declared twice
   // by the element (since mark) is remembered for CheckUniqueNames.
-  void DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked);
+  void DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked, uint64_t fastHash);
   struct NamespaceDeclaration {
     bool binds;  // false for xmlns:xml, which may only restate its name
     Value value;
@@ -132,10 +135,14 @@ class DocumentParser : public Scanner<Unit> {
   NamespaceDeclaration CheckNamespace(View name, View prefix, View value, bool copy);
   void ResolveAttributes();
   void ResolveAmongMany();
-  // The namespace of a prefixed attribute that declares nothing, else null; fails on an
-  // undeclared prefix and on a name that is no qualified name.
-  Value AttributeNamespace(const Attribute& a);
-  View LocalName(const Expanded& e) const { return NameOf(*e.attribute).substr(e.attribute->colon + 1); }
+  // Finds the namespace of a prefixed attribute that declares nothing (then kNamespaced);
+  // fails on an undeclared prefix and on a name that is no qualified name.
+  void ResolveAttribute(Attribute& a, uint64_t fastHash = 0);
+  View LocalName(const Attribute& a) const { return NameOf(a).substr(a.colon + 1); }
+  // Whether two attributes in namespaces have the same expanded name.
+  bool SameExpanded(const Attribute& a, const Attribute& b) const {
+    return LocalName(a) == LocalName(b) && a.payload.ns->SameName(*b.payload.ns);
+  }
   // The offset of the qualified name's colon (kNoColon for none); fails when the name is no
   // qualified name.
   uint32_t QualifiedNameColon(View name, uint32_t firstColon, bool manyColons) const {
@@ -181,12 +188,13 @@ class DocumentParser : public Scanner<Unit> {
   InlineStack<Frame, 8> frames_;
   // Attributes of a start tag; up to the pairwise limit, in place.
   InlineStack<Attribute, 16> attributes_;
-  InlineStack<Expanded, 8> expanded_;
   // The defaults that the DTD gives the open start tag's element; null for none.
   const std::vector<AttributeDefault<Unit>>* defaults_ = nullptr;
   // The first attribute of the open start tag that declares a prefix declared before it in the
   // same tag; npos for none.
   size_t twiceDeclared_ = std::string::npos;
+  // Among many attributes: how many names CheckUniqueNamesAmongMany hashes.
+  size_t uniqueCandidates_ = 0;
   DomBuilder::LinkSlot tail_;
   const Unit* tagStart_ = nullptr;
   // The text being gathered: a view of the source while it needs no change, then a run in the

@@ -1,6 +1,6 @@
 // The document parser's rarely taken paths, built for size (CMakeLists.txt): the XML
-// declaration, defaults from the DTD, start tags of many attributes, processing instructions,
-// the end of an entity, and the checks of qualified names that the common case passes.
+// declaration, defaults from the DTD, processing instructions, the end of an entity, and the
+// checks of qualified names that the common case passes.
 #include <algorithm>
 #include <unordered_map>
 
@@ -106,7 +106,7 @@ void DocumentParser<Unit>::AddDefaults(View qname, size_t specified) {
       a.nameAt = uint32_t(k);
       a.nameSize = uint32_t(d.name.size());
       a.colon = d.firstColon;
-      a.valueAt = a.valueSize = 0;
+      a.payload.literal = {0, 0};
       a.flags = uint8_t(kDefaulted | (d.cdata ? kCdata : 0) | (d.manyColons ? kManyColons : 0));
     }
   }
@@ -132,103 +132,6 @@ void DocumentParser<Unit>::ProcessingInstruction() {
 }
 
 template <class Unit>
-bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
-  bool prefixed = false;
-  auto ahead = attributes_.begin();
-  for (size_t k = 0; k < kLookAhead; ++k) ++ahead;  // more than kLookAhead of them
-  size_t i = 0;
-  for (auto it = attributes_.begin(); it != attributes_.end(); ++it, ++i) {
-    if (ahead != attributes_.end()) {
-      const View name = NameOf(*ahead);
-      if (name.size() > 6 && name[5] == Unit(':') && Match(name.data(), "xmlns")) namespaces_.Prefetch(name.substr(6));
-      ++ahead;
-    }
-    prefixed |= Declares(*it, i, mark, true);
-  }
-  return prefixed;
-}
-
-template <class Unit>
-void DocumentParser<Unit>::CheckUniqueNamesAmongMany(bool all) {
-  const size_t n = attributes_.size();
-  // The declarations that bound a prefix were checked as they bound it (twiceDeclared_); the
-  // others by hashing. The first attribute that repeats an earlier one is the one reported.
-  const auto checked = [all](const Attribute& a) {
-    return !(a.flags & kBound) && (all || a.colon == kNoColon || (a.flags & kDeclaration));
-  };
-  size_t candidates = 0;
-  for (const Attribute& a : attributes_) candidates += checked(a);
-  size_t first = twiceDeclared_;
-  FlatIndex seen;
-  seen.Reserve(candidates);
-  bool keyed = false;
-  const auto hash = [&](View name) { return keyed ? KeyedHashUnits(name.data(), name.size()) : HashUnits(name.data(), name.size()); };
-  uint32_t i = 0;
-  for (auto it = attributes_.begin(); i < n && i < first; ++it, ++i) {
-    const Attribute& a = *it;
-    if (!checked(a)) continue;
-    const View name = NameOf(a);
-    const auto same = [&](uint32_t j) { return NameOf(attributes_[j]) == name; };
-    if (seen.FindOrAdd(hash(name), i, same) != FlatIndex::kNone) first = i;
-    if (seen.Flooded() && !keyed) {
-      keyed = true;
-      seen.Rehash([&](uint32_t j) { return hash(NameOf(attributes_[j])); });
-    }
-  }
-  if (first == std::string::npos) return;
-  if (!all) CheckUniqueNamesAmongMany(true);
-  FailWith(ErrorCode::DuplicateAttribute, tagStart_, NameOf(attributes_[first]));
-}
-
-
-template <class Unit>
-void DocumentParser<Unit>::ResolveAmongMany() {
-  expanded_.clear();
-  auto ahead = attributes_.begin();
-  for (size_t k = 0; k < kLookAhead; ++k) ++ahead;  // more than kLookAhead of them
-  for (const Attribute& a : attributes_) {
-    if (ahead != attributes_.end()) {
-      if (ahead->colon != kNoColon && !(ahead->flags & kDeclaration))
-        namespaces_.Prefetch(NameOf(*ahead).substr(0, ahead->colon));
-      ++ahead;
-    }
-    const Value ns = AttributeNamespace(a);
-    if (ns != nullptr) expanded_.push_back(Expanded{ns, &a, 0});
-  }
-  // Two attributes with the same local name and namespace, written with different prefixes:
-  // namespace names compare by their hash first.
-  const size_t count = expanded_.size();
-  if (count < 2) return;
-  bool keyed = false;
-  const auto hash = [&](const Expanded& e) {
-    const View l = LocalName(e);
-    return keyed ? KeyedHashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::KeyedHashOf(e.ns) * hashing::kOdd)
-                 : HashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::HashOf(e.ns) * hashing::kOdd);
-  };
-  for (Expanded& e : expanded_) e.hash = uint32_t(hash(e));
-  FlatIndex seen;
-  seen.Reserve(count);
-  auto later = expanded_.begin();
-  for (size_t k = 0; k < kLookAhead && later != expanded_.end(); ++k) ++later;
-  uint32_t i = 0;
-  for (auto it = expanded_.begin(); it != expanded_.end(); ++it, ++i) {
-    if (later != expanded_.end()) {
-      if (!keyed) seen.Prefetch(later->hash);
-      ++later;
-    }
-    const Expanded& e = *it;
-    const View l = LocalName(e);
-    const auto same = [&](uint32_t j) { return LocalName(expanded_[j]) == l && expanded_[j].ns->SameName(*e.ns); };
-    if (seen.FindOrAdd(keyed ? hash(e) : e.hash, i, same) != FlatIndex::kNone)
-      FailWith(ErrorCode::DuplicateExpandedAttribute, tagStart_, NameOf(*e.attribute));
-    if (seen.Flooded() && !keyed) {
-      keyed = true;
-      seen.Rehash([&](uint32_t j) { return hash(expanded_[j]); });
-    }
-  }
-}
-
-template <class Unit>
 void DocumentParser<Unit>::FailMismatch(const Unit* start, View name) const {
   Fail(ErrorCode::EndTagMismatch, start,
        u"\"" + S::ToUtf16(name) + u"\", expected \"" + S::ToUtf16(frames_.back().name->Name()) + u"\"");
@@ -242,10 +145,7 @@ void DocumentParser<Unit>::FailMismatch(const Unit* start, View name) const {
   template uint32_t DocumentParser<Unit>::CheckedColon(View name, uint32_t colon, bool manyColons) const; \
   template void DocumentParser<Unit>::AddDefaults(View qname, size_t specified); \
   template void DocumentParser<Unit>::EndEntity(); \
-  template void DocumentParser<Unit>::ProcessingInstruction(); \
-  template bool DocumentParser<Unit>::DeclareAmongMany(size_t mark); \
-  template void DocumentParser<Unit>::CheckUniqueNamesAmongMany(bool all); \
-  template void DocumentParser<Unit>::ResolveAmongMany();
+  template void DocumentParser<Unit>::ProcessingInstruction();
 QUENLITH_INSTANTIATE(char)
 QUENLITH_INSTANTIATE(char16_t)
 #undef QUENLITH_INSTANTIATE

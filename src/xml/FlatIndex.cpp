@@ -14,7 +14,8 @@ void FlatIndex::Reserve(size_t count) {
 }
 
 void FlatIndex::Resize(size_t capacity) {
-  auto bigger = std::make_unique<Slot[]>(capacity);  // zeroed: every slot free
+  std::unique_ptr<Slot[]> bigger(new Slot[capacity]);
+  std::memset(bigger.get(), 0, capacity * sizeof(Slot));  // every slot free
   Slot* const old = slots_;
   const size_t oldCapacity = capacity_;
   slots_ = bigger.get();

@@ -74,7 +74,13 @@ class FlatIndex {
   // a few steps ahead, so that a large table's slots come from memory side by side instead of
   // one after another.
   void Prefetch(uint64_t h) const {
-    if (capacity_ != 0) __builtin_prefetch(&slots_[uint32_t(h) & (capacity_ - 1)]);
+    if (capacity_ == 0) return;
+    const Slot* slot = &slots_[uint32_t(h) & (capacity_ - 1)];
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*slot));  // kept where the code is built for size, too
+#else
+    __builtin_prefetch(slot);
+#endif
   }
 
   // Room for count entries without growing.

@@ -1,16 +1,18 @@
 #include "xml/Namespaces.h"
 
+#include <algorithm>
+
 namespace xml::detail {
 
 template <class Unit>
-bool Namespaces<Unit>::DeclareChecked(View prefix, Value value, size_t mark) {
+bool Namespaces<Unit>::DeclareChecked(View prefix, Value value, size_t mark, uint64_t fastHash) {
   if (prefix.empty()) {
     if (defaultLast_ != kNever && defaultLast_ >= mark) return false;
     Declare(prefix, value);
     return true;
   }
   Index();
-  const uint32_t entry = FindOrAddPrefix(prefix);
+  const uint32_t entry = FindOrAddPrefix(prefix, fastHash);
   const uint32_t last = prefixes_[entry].lastBinding;
   if (last != kNever && last >= mark) return false;
   Declare(prefix, value);
@@ -35,16 +37,33 @@ void Namespaces<Unit>::Index() {
 }
 
 template <class Unit>
-typename Namespaces<Unit>::Value Namespaces<Unit>::LookupIndexed(View prefix) {
+uint32_t Namespaces<Unit>::IndexedBinding(View prefix, uint64_t fastHash) {
   const auto same = [&](uint32_t i) {
     const Prefix& p = prefixes_[i];
     return p.size == prefix.size() && SameBytes(p.units, prefix.data(), prefix.size() * sizeof(Unit));
   };
-  const uint32_t at = prefixIndex_.Find(PrefixHash(prefix), same);
+  const uint32_t at = prefixIndex_.Find(PrefixHash(prefix, fastHash), same);
   if (prefixIndex_.Flooded()) Rekey();
-  if (at == FlatIndex::kNone) return nullptr;
-  const uint32_t last = prefixes_[at].lastBinding;
+  return at == FlatIndex::kNone ? kNever : prefixes_[at].lastBinding;
+}
+
+template <class Unit>
+typename Namespaces<Unit>::Value Namespaces<Unit>::LookupIndexed(View prefix, uint64_t fastHash) {
+  const uint32_t last = IndexedBinding(prefix, fastHash);
   return last == kNever ? nullptr : bindings_[last].value;
+}
+
+template <class Unit>
+typename Namespaces<Unit>::Value Namespaces<Unit>::LookupSince(View prefix, size_t mark, uint64_t fastHash) {
+  // Bindings the table does not hold yet, the newest first; an older one than mark is no answer.
+  for (size_t i = bindings_.size(); i-- > std::max(indexed_, mark);) {
+    const Binding& b = bindings_[i];
+    if (b.prefixSize == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
+      return b.value;
+  }
+  if (indexed_ <= mark) return nullptr;
+  const uint32_t last = IndexedBinding(prefix, fastHash);
+  return last != kNever && last >= mark ? bindings_[last].value : nullptr;
 }
 
 template <class Unit>
@@ -64,13 +83,13 @@ void Namespaces<Unit>::RestoreTaken(size_t mark) {
 }
 
 template <class Unit>
-uint32_t Namespaces<Unit>::FindOrAddPrefix(View prefix) {
+uint32_t Namespaces<Unit>::FindOrAddPrefix(View prefix, uint64_t fastHash) {
   const auto added = uint32_t(prefixes_.size());
   const auto same = [&](uint32_t i) {
     const Prefix& p = prefixes_[i];
     return p.size == prefix.size() && SameBytes(p.units, prefix.data(), prefix.size() * sizeof(Unit));
   };
-  uint32_t at = prefixIndex_.FindOrAdd(PrefixHash(prefix), added, same);
+  uint32_t at = prefixIndex_.FindOrAdd(PrefixHash(prefix, fastHash), added, same);
   if (at == FlatIndex::kNone) {
     prefixes_.push_back(Prefix{prefix.data(), uint32_t(prefix.size()), kNever});
     at = added;
@@ -112,11 +131,13 @@ typename Namespaces<Unit>::Name Namespaces<Unit>::Intern(Value v) {
 
 // Both forms of code units.
 #define QUENLITH_INSTANTIATE(Unit) \
-  template bool Namespaces<Unit>::DeclareChecked(View prefix, Value value, size_t mark); \
+  template bool Namespaces<Unit>::DeclareChecked(View prefix, Value value, size_t mark, uint64_t fastHash); \
   template void Namespaces<Unit>::Index(); \
-  template Namespaces<Unit>::Value Namespaces<Unit>::LookupIndexed(View prefix); \
+  template uint32_t Namespaces<Unit>::IndexedBinding(View prefix, uint64_t fastHash); \
+  template Namespaces<Unit>::Value Namespaces<Unit>::LookupIndexed(View prefix, uint64_t fastHash); \
   template void Namespaces<Unit>::RestoreTaken(size_t mark); \
-  template uint32_t Namespaces<Unit>::FindOrAddPrefix(View prefix); \
+  template Namespaces<Unit>::Value Namespaces<Unit>::LookupSince(View prefix, size_t mark, uint64_t fastHash); \
+  template uint32_t Namespaces<Unit>::FindOrAddPrefix(View prefix, uint64_t fastHash); \
   template void Namespaces<Unit>::Rekey(); \
   template Namespaces<Unit>::Name Namespaces<Unit>::Intern(Value v);
 QUENLITH_INSTANTIATE(char)

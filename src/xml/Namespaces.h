@@ -53,8 +53,9 @@ class Namespaces {
   Namespaces& operator=(const Namespaces&) = delete;
 
   Value Default() const { return default_; }
-  // The name bound to a prefix, or null when it is not declared. "xml" is always bound.
-  Value Lookup(View prefix) {
+  // The name bound to a prefix, or null when it is not declared. "xml" is always bound. A
+  // caller that has the prefix's FastHash already gives it.
+  Value Lookup(View prefix, uint64_t fastHash = 0) {
     if (prefix.size() == 3 && prefix[0] == Unit('x') && prefix[1] == Unit('m') && prefix[2] == Unit('l'))
       return &xml_;
     if (bindings_.size() - indexed_ > kUnindexed) Index();
@@ -63,14 +64,22 @@ class Namespaces {
       if (b.prefixSize == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
         return b.value;
     }
-    return indexed_ == 0 ? nullptr : LookupIndexed(prefix);
+    return indexed_ == 0 ? nullptr : LookupIndexed(prefix, fastHash);
   }
 
-  // Starts loading what a later Lookup or DeclareChecked of prefix reads from the prefix
-  // table, when the table is in use (FlatIndex::Prefetch).
-  void Prefetch(View prefix) const {
-    if (indexed_ != 0) prefixIndex_.Prefetch(PrefixHash(prefix));
+  // The name that a binding made since mark binds the prefix to, or null: for an element of
+  // many attributes, whose prefixed ones mostly use its own declarations.
+  Value LookupSince(View prefix, size_t mark, uint64_t fastHash);
+
+  // The unkeyed hash of a prefix, which the table uses until it moves to the keyed one.
+  static uint64_t FastHash(View prefix) { return HashUnits(prefix.data(), prefix.size()); }
+  // Starts loading what a later Lookup or DeclareChecked of the prefix of this FastHash reads
+  // from the prefix table, when the table is in use (FlatIndex::Prefetch).
+  void Prefetch(uint64_t fastHash) const {
+    if (indexed_ != 0 && !keyed_) prefixIndex_.Prefetch(fastHash);
   }
+  // Room in the table for this many more prefixes, for an element that declares many.
+  void Reserve(size_t declarations) { prefixIndex_.Reserve(prefixes_.size() + declarations); }
 
   // The value of a declaration (null for the empty name). A view of the source or of entity
   // text, which outlive the parse, is kept as it is; set `copy` for any other.
@@ -108,7 +117,7 @@ class Namespaces {
   }
   // The same for an element of many attributes, which finds a prefix declared twice by the
   // element (since mark) as it binds it: false, binding nothing, for the second declaration.
-  bool DeclareChecked(View prefix, Value value, size_t mark);
+  bool DeclareChecked(View prefix, Value value, size_t mark, uint64_t fastHash = 0);
   void Restore(size_t mark) {
     // Bindings that the table never took over just go.
     while (bindings_.size() > mark) {
@@ -143,12 +152,16 @@ class Namespaces {
 
   // The table takes over every binding that it does not hold yet.
   void Index();
-  Value LookupIndexed(View prefix);
+  Value LookupIndexed(View prefix, uint64_t fastHash);
+  // The prefix's binding in scope among those the table holds, or kNever.
+  uint32_t IndexedBinding(View prefix, uint64_t fastHash);
   // Restore down to mark, when default bindings or ones the table holds are among them.
   void RestoreTaken(size_t mark);
-  uint32_t FindOrAddPrefix(View prefix);
-  uint64_t PrefixHash(View prefix) const {
-    return keyed_ ? KeyedHashUnits(prefix.data(), prefix.size()) : HashUnits(prefix.data(), prefix.size());
+  uint32_t FindOrAddPrefix(View prefix, uint64_t fastHash = 0);
+  // The table's hash of the prefix; fastHash, when it is not 0, is the prefix's FastHash.
+  uint64_t PrefixHash(View prefix, uint64_t fastHash = 0) const {
+    if (keyed_) return KeyedHashUnits(prefix.data(), prefix.size());
+    return fastHash != 0 ? fastHash : HashUnits(prefix.data(), prefix.size());
   }
   // After a run far longer than chance gives: the prefix table moves to the keyed hash for good.
   void Rekey();
@@ -157,7 +170,7 @@ class Namespaces {
   Arena& arena_;
   InlineStack<Binding, 8> bindings_;
   size_t indexed_ = 0;  // the bindings below this one are in the table
-  std::vector<Prefix> prefixes_;
+  InlineStack<Prefix, 4> prefixes_;
   FlatIndex prefixIndex_;
   bool keyed_ = false;
   std::vector<Name> uris_;
