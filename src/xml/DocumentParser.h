@@ -99,13 +99,13 @@ class DocumentParser : public Scanner<Unit> {
   // white space, then a quoted ASCII value; gives the position after it.
   const Unit* DeclarationValue(const Unit* q, View* value) const;
   void Content();
-  void Markup();
-  void StartTag();
+  [[gnu::always_inline]] inline void Markup();
+  [[gnu::always_inline]] inline void StartTag();
   // A name at q (which must start one), with its colons; q moves past it.
   Name ScanQualifiedName(const Unit*& q) const;
-  void OpenElement(const Name& qname, Entry* predicted, bool empty);
+  [[gnu::always_inline]] inline void OpenElement(const Name& qname, Entry* predicted, bool empty);
   // The element's entry in the name table, and the prediction of the names that follow.
-  Entry* ElementEntry(const Name& qname, Entry* predicted, Value ns);
+  [[gnu::always_inline]] inline Entry* ElementEntry(const Name& qname, Entry* predicted, Value ns);
   View NameOf(const Attribute& a) const {
     return (a.flags & kDefaulted) ? (*defaults_)[a.nameAt].name : View(tagStart_ + a.nameAt, a.nameSize);
   }
@@ -158,7 +158,7 @@ class DocumentParser : public Scanner<Unit> {
   // The character of a predefined entity reference ("&amp;" and the four others) at q, which
   // moves past it; 0, q unchanged, for any other reference.
   static char32_t PredefinedAt(const Unit*& q);
-  void EndTag();
+  [[gnu::always_inline]] inline void EndTag();
   // The error of an end tag that names another element than the open one.
   [[noreturn]] void FailMismatch(const Unit* start, View name) const;
   // True when the unit at q cannot continue a name.
