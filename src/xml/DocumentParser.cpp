@@ -233,7 +233,11 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool
   if (many) {
     prefixed = DeclareAmongMany(mark);
   } else {
-    for (Attribute& a : attributes_) prefixed |= Declares(a, 0, mark, false);
+    for (Attribute& a : attributes_) {
+      // Only a name that begins with "xmlns" can declare a namespace.
+      if (NameOf(a)[0] != Unit('x')) prefixed |= a.colon != kNoColon;
+      else prefixed |= Declares(a, 0, mark, false);
+    }
   }
   // Among many attributes, a prefixed name that repeats is found with the expanded names
   // (it repeats one of them), and the full check is made only when a later check fails, so
@@ -449,20 +453,22 @@ void DocumentParser<Unit>::EndTag() {
 
 template <class Unit>
 void DocumentParser<Unit>::Reference() {
+  const Unit* q = this->p;
+  char32_t c = PredefinedAt(q);
+  if (c == 0) {
+    if (At(q + 1) != '#') {
+      EntityReference();
+      return;
+    }
+    c = this->ScanCharRef(q);
+  }
+  this->p = q;
+  AppendChar(c);
+}
+
+template <class Unit>
+void DocumentParser<Unit>::EntityReference() {
   const Unit* start = this->p;
-  if (At(start + 1) == '#') {
-    const Unit* q = start;
-    const char32_t c = this->ScanCharRef(q);
-    this->p = q;
-    AppendChar(c);
-    return;
-  }
-  const Unit* q = start;
-  if (const char32_t c = PredefinedAt(q)) {
-    this->p = q;
-    AppendChar(c);
-    return;
-  }
   const Unit* ne = this->ScanReferenceName(start);
   const View name(start + 1, size_t(ne - start - 1));
   this->p = ne + 1;
@@ -555,12 +561,6 @@ void DocumentParser<Unit>::AppendRun(const Unit* b, const Unit* e, bool cr) {
     std::memcpy(runEnd_, b, size_t(e - b) * sizeof(Unit));
     runEnd_ += e - b;
   }
-}
-
-template <class Unit>
-void DocumentParser<Unit>::AppendChar(char32_t c) {
-  ToRun(4);
-  runEnd_ = Utf<Unit>::Put(runEnd_, c);
 }
 
 template <class Unit>

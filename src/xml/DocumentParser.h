@@ -163,14 +163,19 @@ class DocumentParser : public Scanner<Unit> {
   [[noreturn]] void FailMismatch(const Unit* start, View name) const;
   // True when the unit at q cannot continue a name.
   static bool NameEndsAt(const Unit* q) { return At(q) < 0x80 && !(kAscii.v[At(q)] & kClassName); }
-  void Reference();
+  [[gnu::always_inline]] inline void Reference();
+  // A reference to a general entity, whose text is read in place.
+  void EntityReference();
   void EndEntity();
   // A comment or CDATA section whose opening markup is markupLength units long.
   void Character(NodeType type, size_t markupLength);
   void ProcessingInstruction();
 
   void AppendRun(const Unit* b, const Unit* e, bool cr);
-  void AppendChar(char32_t c);
+  void AppendChar(char32_t c) {
+    if (pending_ != Pending::Run || runLimit_ - runEnd_ < 4) ToRun(4);
+    runEnd_ = Utf<Unit>::Put(runEnd_, c);
+  }
   // Makes the pending text a run in the arena with room for `more` units after it.
   void ToRun(size_t more);
   void FlushText();
