@@ -86,6 +86,14 @@ class Arena {
   // Sets the size of the next block, as a hint of what is to come. Nothing is allocated
   // before the first request, so a hint given up front sizes the first block.
   void Expect(size_t bytes) { nextBlock_ = bytes < kMinBlock ? kMinBlock : bytes; }
+  // Takes the first block from a memory that the caller owns and keeps for as long as what the
+  // arena holds (the bytes after the document, which lives as long as its arena); later blocks
+  // double from its size.
+  void Lend(std::byte* block, size_t bytes) {
+    cur_ = block;
+    end_ = block + bytes;
+    Expect(2 * bytes < kMaxBlock ? 2 * bytes : kMaxBlock);
+  }
 
   // Hands the blocks over; the arena is empty afterwards.
   ArenaBlocks Release() {

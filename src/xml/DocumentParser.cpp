@@ -578,8 +578,7 @@ void DocumentParser<Unit>::ToRun(size_t more) {
 }
 
 template <class Unit>
-void DocumentParser<Unit>::FlushText() {
-  if (pending_ == Pending::None) return;
+void DocumentParser<Unit>::LinkText() {
   const Unit* data;
   size_t size;
   if (pending_ == Pending::View) {

@@ -95,6 +95,9 @@ class DocumentParser : public Scanner<Unit> {
   enum class Pending { None, View, Run };
 
   void XmlDeclaration();
+  // The encoding name of the declaration, a checked EncName: fails unless the document is read
+  // in the encoding it names.
+  void EncodingDeclared(View value) const;
   // The value of a pseudo-attribute of the XML declaration, whose name ends at q: "=" in optional
   // white space, then a quoted ASCII value; gives the position after it.
   const Unit* DeclarationValue(const Unit* q, View* value) const;
@@ -102,7 +105,7 @@ class DocumentParser : public Scanner<Unit> {
   [[gnu::always_inline]] inline void Markup();
   [[gnu::always_inline]] inline void StartTag();
   // A name at q (which must start one), with its colons; q moves past it.
-  Name ScanQualifiedName(const Unit*& q) const;
+  [[gnu::always_inline]] inline Name ScanQualifiedName(const Unit*& q) const;
   [[gnu::always_inline]] inline void OpenElement(const Name& qname, Entry* predicted, bool empty);
   // The element's entry in the name table, and the prediction of the names that follow.
   [[gnu::always_inline]] inline Entry* ElementEntry(const Name& qname, Entry* predicted, Value ns);
@@ -178,7 +181,11 @@ class DocumentParser : public Scanner<Unit> {
   }
   // Makes the pending text a run in the arena with room for `more` units after it.
   void ToRun(size_t more);
-  void FlushText();
+  // Makes the pending text a node, if there is one.
+  void FlushText() {
+    if (pending_ != Pending::None) LinkText();
+  }
+  void LinkText();
   // Character data of a node: a view of the source, or a normalized copy in the arena.
   const Unit* Store(const Span& span, size_t* size);
   // Copies [b, e) to out with CR LF and lone CR as LF; gives the end of what it wrote.

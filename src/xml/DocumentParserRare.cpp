@@ -24,8 +24,29 @@ const Unit* DocumentParser<Unit>::DeclarationValue(const Unit* q, View* value) c
 }
 
 template <class Unit>
+void DocumentParser<Unit>::EncodingDeclared(View value) const {
+  // As bytes for the look-up: a name longer than any the parser knows is none of them.
+  char bytes[64];
+  const size_t kept = value.size() <= sizeof bytes ? value.size() : 0;
+  for (size_t i = 0; i < kept; ++i) bytes[i] = char(value[i]);
+  const std::string_view name(bytes, kept);
+  const auto named = name == encoding_.name ? encoding_.named : EncodingFromName(name);
+  if (!named) FailWith(ErrorCode::UnsupportedEncoding, value.data(), value);
+  if (!NameFitsEncoding(name, *named, encoding_.actual)) FailWith(ErrorCode::EncodingMismatch, value.data(), value);
+}
+
+template <class Unit>
 void DocumentParser<Unit>::XmlDeclaration() {
   View value;
+  // The usual form, found before the parse (on the same ASCII bytes) or here.
+  size_t usual = encoding_.usualLength;
+  if (usual != 0) value = View(this->p + 30, encoding_.name.size());
+  else usual = UsualDeclaration(this->p, &value);
+  if (usual != 0) {
+    if (!value.empty()) EncodingDeclared(value);
+    this->p += usual;
+    return;
+  }
   const Unit* q = SkipSpace(this->p + 5);
   if (!Match(q, "version")) FailAt(q, ErrorCode::BadXmlDeclaration);
   q = DeclarationValue(q + 7, &value);
@@ -37,21 +58,14 @@ void DocumentParser<Unit>::XmlDeclaration() {
   q = SkipSpace(q);
   if (space && Match(q, "encoding")) {
     q = DeclarationValue(q + 8, &value);
-    // EncName: a letter, then letters, digits and . _ -; as bytes for the look-up.
-    char bytes[64];
-    const size_t kept = std::min(value.size(), sizeof bytes);
+    // EncName: a letter, then letters, digits and . _ -.
     for (size_t i = 0; i < value.size(); ++i) {
       const unsigned u = value[i];  // ASCII
       const bool fits = i == 0 ? (u | 0x20) - 'a' < 26 : (kAscii.v[u] & kClassNamePlain) != 0;
       if (!fits) Fail(ErrorCode::BadXmlDeclaration, value.data() + i);
-      if (i < kept) bytes[i] = char(u);
     }
     if (value.empty()) Fail(ErrorCode::BadXmlDeclaration, value.data());
-    // A name longer than any the parser knows is none of them.
-    const std::string_view name(bytes, kept < value.size() ? 0 : kept);
-    const auto named = name == encoding_.name ? encoding_.named : EncodingFromName(name);
-    if (!named) FailWith(ErrorCode::UnsupportedEncoding, value.data(), value);
-    if (!NameFitsEncoding(name, *named, encoding_.actual)) FailWith(ErrorCode::EncodingMismatch, value.data(), value);
+    EncodingDeclared(value);
     space = this->IsSpaceAt(q);
     q = SkipSpace(q);
   }
@@ -141,6 +155,7 @@ void DocumentParser<Unit>::FailMismatch(const Unit* start, View name) const {
 #define QUENLITH_INSTANTIATE(Unit) \
   template void DocumentParser<Unit>::FailMismatch(const Unit* start, View name) const; \
   template void DocumentParser<Unit>::XmlDeclaration(); \
+  template void DocumentParser<Unit>::EncodingDeclared(View value) const; \
   template const Unit* DocumentParser<Unit>::DeclarationValue(const Unit* q, View* value) const; \
   template uint32_t DocumentParser<Unit>::CheckedColon(View name, uint32_t colon, bool manyColons) const; \
   template void DocumentParser<Unit>::AddDefaults(View qname, size_t specified); \

@@ -15,6 +15,10 @@ namespace xml {
 
 namespace detail {
 struct DomBuilder;
+// Bytes allocated after a document, for the first block of its arena.
+struct TailBytes {
+  size_t bytes;
+};
 }
 
 enum class NodeType : uint8_t { Element, Text, CData, Comment, ProcessingInstruction };
@@ -142,6 +146,12 @@ class Document {
 
   const Element* DocumentElement() const noexcept { return root_; }
   const Node* FirstChild() const noexcept { return reinterpret_cast<const Node*>(firstChild_); }
+
+  // The parser allocates a document and the first block of its arena at once.
+  static void* operator new(size_t size) { return ::operator new(size); }
+  static void* operator new(size_t size, detail::TailBytes tail) { return ::operator new(size + tail.bytes); }
+  static void operator delete(void* p) noexcept { ::operator delete(p); }
+  static void operator delete(void* p, detail::TailBytes) noexcept { ::operator delete(p); }
 
  private:
   // Nodes, names and normalized character data.

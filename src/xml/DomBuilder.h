@@ -45,6 +45,8 @@ struct DomBuilder {
   static LinkSlot ChildSlot(Document& d) { return &d.firstChild_; }
 
   static std::string& Source(Document& d) { return d.source_; }
+  // The room after a document allocated with TailBytes.
+  static std::byte* Tail(Document& d) { return reinterpret_cast<std::byte*>(&d + 1); }
   static void Adopt(Document& d, ArenaBlocks blocks) { d.blocks_ = std::move(blocks); }
   static void SetRoot(Document& d, const Element* root) { d.root_ = root; }
   static bool HasRoot(const Document& d) { return d.root_ != nullptr; }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "os/CodePageDecoder.h"
+#include "xml/Unicode.h"
 
 namespace xml::detail {
 
@@ -23,6 +24,8 @@ struct DeclaredEncoding {
   Encoding actual;
   std::string_view name;
   std::optional<Encoding> named;
+  // The length of the declaration when it has the usual form (UsualDeclaration), else 0.
+  size_t usualLength = 0;
 };
 
 struct ByteOrderMark {
@@ -45,6 +48,36 @@ UnreadableForm DetectUnreadableForm(std::string_view bytes);
 // The encoding name of an XML declaration at the start of ASCII-compatible bytes, found
 // leniently (the parser checks the declaration's form); empty when there is none.
 std::string_view FindDeclaredEncoding(std::string_view bytes);
+
+// The usual form of an XML declaration at p, which a zero unit follows somewhere:
+// <?xml version="1.0"?> or <?xml version="1.0" encoding="NAME"?>, in one kind of quotes, NAME
+// an EncName (a letter, then letters, digits and . _ -). Gives its length and *name (empty when
+// the declaration names no encoding), or 0 for any other text, which the full rules then read.
+template <class Unit>
+size_t UsualDeclaration(const Unit* p, std::basic_string_view<Unit>* name) {
+  // Compared in order, so that the first unit that differs, the zero unit at the latest, stops
+  // the reading.
+  static constexpr char kStart[] = "<?xml version=";
+  for (size_t i = 0; i + 1 < sizeof kStart; ++i)
+    if (p[i] != Unit(kStart[i])) return 0;
+  const Unit quote = p[14];
+  if ((quote != Unit('"') && quote != Unit('\'')) || p[15] != Unit('1') || p[16] != Unit('.') || p[17] != Unit('0') ||
+      p[18] != quote)
+    return 0;
+  if (p[19] == Unit('?') && p[20] == Unit('>')) {
+    *name = {};
+    return 21;
+  }
+  static constexpr char kEncoding[] = " encoding=";
+  for (size_t i = 0; i + 1 < sizeof kEncoding; ++i)
+    if (p[19 + i] != Unit(kEncoding[i])) return 0;
+  if (p[29] != quote || (static_cast<unsigned>(p[30]) | 0x20) - 'a' >= 26) return 0;
+  size_t e = 31;
+  while (static_cast<unsigned>(p[e]) < 0x80 && (kAscii.v[static_cast<unsigned>(p[e])] & kClassNamePlain)) ++e;
+  if (p[e] != quote || p[e + 1] != Unit('?') || p[e + 2] != Unit('>')) return 0;
+  *name = std::basic_string_view<Unit>(p + 30, e - 30);
+  return e + 3;
+}
 
 // The encoding a name stands for (case-insensitive, common aliases); nullopt when the name
 // is not supported. "UTF-16" gives Utf16LE; the byte-order mark decides the order.

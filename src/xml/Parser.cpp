@@ -189,11 +189,16 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   if (bytes.size() > kMaxDocumentBytes) return Failed(Described(ErrorCode::DocumentTooLarge, {}));
   if (const detail::UnreadableForm form = detail::DetectUnreadableForm(bytes); form.unitBytes != 0)
     return Failed(UnreadableFormError(bytes, form));
-  auto document = std::make_unique<Document>();
-  detail::Arena arena;
   const detail::ByteOrderMark bom = detail::DetectByteOrderMark(bytes);
+  const bool utf16 = bom.length != 0 && bom.encoding != Encoding::Utf8;
+  // The document with the first block of its arena, sized by the input (a legacy code page's
+  // decoded text is about as many code units as it has bytes).
+  const size_t firstBlock = DomEstimate(utf16 ? (bytes.size() - bom.length) / 2 : bytes.size() - bom.length);
+  std::unique_ptr<Document> document(new (detail::TailBytes{firstBlock}) Document);
+  detail::Arena arena;
+  arena.Lend(DomBuilder::Tail(*document), firstBlock);
 
-  if (bom.length != 0 && bom.encoding != Encoding::Utf8) {
+  if (utf16) {
     // UTF-16 is read where it lies, in the machine's order, after its mark. A zero byte more,
     // beside the string's own, makes the zero unit after the text: a buffer with room for one
     // byte more is never moved.
@@ -205,12 +210,13 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
     detail::Utf16InMachineOrder(source.data() + bom.length, 2 * units, bom.encoding == Encoding::Utf16BE);
     const std::u16string_view text(reinterpret_cast<const char16_t*>(source.data() + bom.length), units);
     if (odd) return Failed(Locate(Failure{ErrorCode::InvalidBytes, text.size(), {}}, text));
-    arena.Expect(DomEstimate(text.size()));
     return Build(text, detail::DeclaredEncoding{bom.encoding, {}, std::nullopt}, arena, std::move(document), options);
   }
 
   const std::string_view body = std::string_view(bytes).substr(bom.length);
-  const std::string_view declared = detail::FindDeclaredEncoding(body);
+  std::string_view declared;
+  const size_t usualLength = detail::UsualDeclaration(body.data(), &declared);
+  if (usualLength == 0) declared = detail::FindDeclaredEncoding(body);
   Encoding encoding = Encoding::Utf8;
   unsigned codePage = 0;
   const std::optional<Encoding> named = detail::EncodingFromName(declared, &codePage);
@@ -232,8 +238,8 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
     source = std::move(bytes);
   }
   const std::string_view text = std::string_view(source).substr(start);
-  arena.Expect(DomEstimate(text.size()));
-  return Build(text, detail::DeclaredEncoding{encoding, declaredName, named}, arena, std::move(document), options);
+  return Build(text, detail::DeclaredEncoding{encoding, declaredName, named, usualLength}, arena, std::move(document),
+               options);
 }
 
 }  // namespace xml
