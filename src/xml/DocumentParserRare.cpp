@@ -41,7 +41,7 @@ void DocumentParser<Unit>::XmlDeclaration() {
   // The usual form, found before the parse (on the same ASCII bytes) or here.
   size_t usual = encoding_.usualLength;
   if (usual != 0) value = View(this->p + 30, encoding_.name.size());
-  else usual = UsualDeclaration(this->p, &value);
+  else usual = UsualDeclaration(this->p, size_t(this->end - this->p), &value);
   if (usual != 0) {
     if (!value.empty()) EncodingDeclared(value);
     this->p += usual;

@@ -85,10 +85,11 @@ ByteOrderMark DetectByteOrderMark(std::string_view b) {
 }
 
 UnreadableForm DetectUnreadableForm(std::string_view b) {
+  // Mostly the first two bytes are neither zero nor a mark that a zero may follow.
+  if (b.size() < 2 || (b[0] != 0 && b[1] != 0 && b[0] != '\xFF')) return {};
   // The first four bytes, zero past the end: a zero byte never starts a readable document.
   unsigned char c[4] = {0, 0, 0, 0};
   for (size_t i = 0; i < 4 && i < b.size(); ++i) c[i] = static_cast<unsigned char>(b[i]);
-  if (b.size() < 2 || (c[0] != 0 && c[1] != 0 && c[0] != 0xFF)) return {};
   if (c[0] == 0 && c[1] == 0 && c[2] == 0xFE && c[3] == 0xFF) return {4, true, 4};
   if (c[0] == 0xFF && c[1] == 0xFE && c[2] == 0 && c[3] == 0 && b.size() >= 4) return {4, false, 4};
   if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == '<') return {4, true, 0};

@@ -2,7 +2,10 @@
 // bytes into one of the two forms the parser reads (UTF-8 or native UTF-16).
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,29 +52,58 @@ UnreadableForm DetectUnreadableForm(std::string_view bytes);
 // leniently (the parser checks the declaration's form); empty when there is none.
 std::string_view FindDeclaredEncoding(std::string_view bytes);
 
-// The usual form of an XML declaration at p, which a zero unit follows somewhere:
+// Whether the bytes at p, of which the text holds `size`, begin with <?xml version="1.0"
+// encoding=" in one kind of quotes, compared eight at a time; false, too, where that cannot be
+// told so (UTF-16, a shorter text, a machine of the other byte order).
+template <class Unit>
+bool UsualEncodingPrefix(const Unit* p, size_t size) {
+  if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
+    constexpr auto word = [](const char* text) {
+      uint64_t w = 0;
+      for (int i = 7; i >= 0; --i) w = w << 8 | static_cast<unsigned char>(text[i]);
+      return w;
+    };
+    static constexpr uint64_t kDouble[4] = {word("<?xml ve"), word("rsion=\"1"), word(".0\" enco"), word("ding=\"\0\0")};
+    static constexpr uint64_t kSingle[4] = {word("<?xml ve"), word("rsion='1"), word(".0' enco"), word("ding='\0\0")};
+    if (size < 32) return false;
+    uint64_t w[4];
+    std::memcpy(w, p, 32);
+    w[3] &= 0xFFFFFFFFFFFFull;
+    const uint64_t* expected = p[14] == '\'' ? kSingle : kDouble;
+    return w[0] == expected[0] && w[1] == expected[1] && w[2] == expected[2] && w[3] == expected[3];
+  } else {
+    (void)p, (void)size;
+    return false;
+  }
+}
+
+// The usual form of an XML declaration at p, which a zero unit follows after `size` units:
 // <?xml version="1.0"?> or <?xml version="1.0" encoding="NAME"?>, in one kind of quotes, NAME
 // an EncName (a letter, then letters, digits and . _ -). Gives its length and *name (empty when
 // the declaration names no encoding), or 0 for any other text, which the full rules then read.
 template <class Unit>
-size_t UsualDeclaration(const Unit* p, std::basic_string_view<Unit>* name) {
-  // Compared in order, so that the first unit that differs, the zero unit at the latest, stops
-  // the reading.
-  static constexpr char kStart[] = "<?xml version=";
-  for (size_t i = 0; i + 1 < sizeof kStart; ++i)
-    if (p[i] != Unit(kStart[i])) return 0;
-  const Unit quote = p[14];
-  if ((quote != Unit('"') && quote != Unit('\'')) || p[15] != Unit('1') || p[16] != Unit('.') || p[17] != Unit('0') ||
-      p[18] != quote)
-    return 0;
-  if (p[19] == Unit('?') && p[20] == Unit('>')) {
-    *name = {};
-    return 21;
+size_t UsualDeclaration(const Unit* p, size_t size, std::basic_string_view<Unit>* name) {
+  if (!UsualEncodingPrefix(p, size)) {
+    // Compared in order, so that the first unit that differs, the zero unit at the latest,
+    // stops the reading.
+    static constexpr char kStart[] = "<?xml version=";
+    for (size_t i = 0; i + 1 < sizeof kStart; ++i)
+      if (p[i] != Unit(kStart[i])) return 0;
+    const Unit quote = p[14];
+    if ((quote != Unit('"') && quote != Unit('\'')) || p[15] != Unit('1') || p[16] != Unit('.') ||
+        p[17] != Unit('0') || p[18] != quote)
+      return 0;
+    if (p[19] == Unit('?') && p[20] == Unit('>')) {
+      *name = {};
+      return 21;
+    }
+    static constexpr char kEncoding[] = " encoding=";
+    for (size_t i = 0; i + 1 < sizeof kEncoding; ++i)
+      if (p[19 + i] != Unit(kEncoding[i])) return 0;
+    if (p[29] != quote) return 0;
   }
-  static constexpr char kEncoding[] = " encoding=";
-  for (size_t i = 0; i + 1 < sizeof kEncoding; ++i)
-    if (p[19 + i] != Unit(kEncoding[i])) return 0;
-  if (p[29] != quote || (static_cast<unsigned>(p[30]) | 0x20) - 'a' >= 26) return 0;
+  const Unit quote = p[14];
+  if ((static_cast<unsigned>(p[30]) | 0x20) - 'a' >= 26) return 0;
   size_t e = 31;
   while (static_cast<unsigned>(p[e]) < 0x80 && (kAscii.v[static_cast<unsigned>(p[e])] & kClassNamePlain)) ++e;
   if (p[e] != quote || p[e + 1] != Unit('?') || p[e + 2] != Unit('>')) return 0;

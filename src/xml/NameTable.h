@@ -51,8 +51,8 @@ class NameTable {
   // namespace ns (null for none; compared by address, so it must be interned). firstColon and
   // lastColon: the offsets of its first and last colon, as the caller found them (kNoColon for
   // none), which the table keeps with the name.
-  Entry* Find(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon = kNoColon,
-              uint32_t lastColon = kNoColon) {
+  [[gnu::always_inline]] Entry* Find(View qname, const std::u16string_view* ns, Arena& arena,
+                                     uint32_t firstColon = kNoColon, uint32_t lastColon = kNoColon) {
     const auto same = [&](uint32_t i) {
       const Entry& e = entries_[i];
       return e.size == qname.size() && e.ns == ns && SameBytes(e.units, qname.data(), qname.size() * sizeof(Unit));

@@ -215,7 +215,7 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
 
   const std::string_view body = std::string_view(bytes).substr(bom.length);
   std::string_view declared;
-  const size_t usualLength = detail::UsualDeclaration(body.data(), &declared);
+  const size_t usualLength = detail::UsualDeclaration(body.data(), body.size(), &declared);
   if (usualLength == 0) declared = detail::FindDeclaredEncoding(body);
   Encoding encoding = Encoding::Utf8;
   unsigned codePage = 0;
