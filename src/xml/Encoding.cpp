@@ -123,12 +123,19 @@ std::string_view FindDeclaredEncoding(std::string_view b) {
 
 std::optional<Encoding> EncodingFromName(std::string_view name, unsigned* codePage) {
   if (name.size() == 5 && rtl::EqualsIgnoringAsciiCase<char>(name, "UTF-8")) return Encoding::Utf8;  // mostly
+  if (name.empty()) return std::nullopt;
+  // The code pages first, as legacy documents name them: no name stands in both lists.
+  if (const unsigned found = CodePageFromName(name); found != 0) {
+    if (codePage != nullptr) *codePage = found;
+    return Encoding::CodePage;
+  }
+  // Names of a length differ mostly at their end (UTF-16LE beside UTF-16BE).
+  const char last = rtl::LowerAscii(name.back());
   for (const Alias& a : kAliases)
-    if (rtl::EqualsIgnoringAsciiCase<char>(a.name, name)) return a.encoding;
-  const unsigned found = CodePageFromName(name);
-  if (found == 0) return std::nullopt;
-  if (codePage != nullptr) *codePage = found;
-  return Encoding::CodePage;
+    if (a.name.size() == name.size() && rtl::LowerAscii(a.name.back()) == last &&
+        rtl::EqualsIgnoringAsciiCase<char>(a.name, name))
+      return a.encoding;
+  return std::nullopt;
 }
 
 bool NameFitsEncoding(std::string_view name, Encoding named, Encoding actual) {
