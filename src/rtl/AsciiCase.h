@@ -13,7 +13,6 @@ constexpr Char LowerAscii(Char c) {
 template <class Char>
 constexpr bool EqualsIgnoringAsciiCase(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
   if (a.size() != b.size()) return false;
-  if (a == b) return true;  // mostly: written as the table writes it
   for (size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i] && LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;

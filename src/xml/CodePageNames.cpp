@@ -93,7 +93,8 @@ unsigned CodePageFromName(std::string_view name) {
   // Names of a length differ mostly at their end (windows-1250 to windows-1258).
   const char last = rtl::LowerAscii(name.back());
   for (const auto& [known, codePage] : index.byLength[name.size()])
-    if (rtl::LowerAscii(known.back()) == last && rtl::EqualsIgnoringAsciiCase<char>(known, name)) return codePage;
+    if (rtl::LowerAscii(known.back()) == last && (known == name || rtl::EqualsIgnoringAsciiCase<char>(known, name)))
+      return codePage;
   return 0;
 }
 

@@ -122,7 +122,9 @@ std::string_view FindDeclaredEncoding(std::string_view b) {
 }
 
 std::optional<Encoding> EncodingFromName(std::string_view name, unsigned* codePage) {
-  if (name.size() == 5 && rtl::EqualsIgnoringAsciiCase<char>(name, "UTF-8")) return Encoding::Utf8;  // mostly
+  // Mostly one of the two forms that the parser reads as they stand.
+  if (name.size() == 5 && rtl::EqualsIgnoringAsciiCase<char>(name, "UTF-8")) return Encoding::Utf8;
+  if (name.size() == 6 && rtl::EqualsIgnoringAsciiCase<char>(name, "UTF-16")) return Encoding::Utf16LE;
   if (name.empty()) return std::nullopt;
   // The code pages first, as legacy documents name them: no name stands in both lists.
   if (const unsigned found = CodePageFromName(name); found != 0) {
