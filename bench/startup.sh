@@ -17,7 +17,8 @@
 #
 # Usage: bench/startup.sh [--earlier EXE] [build dir of the Windows preset, default build/windows]
 # Environment: RUNS (default 21 rounds without arguments), HANDOVER_RUNS (9), LARGE_RUNS (5 for
-#              10 MB), UNBROKEN_TIMEOUT_S (1800; 0 leaves the unbroken line out),
+#              10 MB), SIZES (the hand-overs' data sizes, default "100K 1M 10M"; empty leaves
+#              them out), UNBROKEN_TIMEOUT_S (1800; 0 leaves the unbroken line out),
 #              PIN (a CPU list for taskset, such as 8-11, that Wine's processes and the X
 #              server are kept on; default: none).
 set -euo pipefail
@@ -33,6 +34,7 @@ build="$(cd "${1:-$QUENLITH_ROOT/build/windows}" && pwd)"
 runs="${RUNS:-21}"
 handover_runs="${HANDOVER_RUNS:-9}"
 large_runs="${LARGE_RUNS:-5}"
+sizes="${SIZES-100K 1M 10M}"
 unbroken_timeout_s="${UNBROKEN_TIMEOUT_S:-1800}"
 pin="${PIN:-}"
 
@@ -119,7 +121,7 @@ printf "$format" "no arguments ($runs rounds)" "$(cell quenlith <<<"$lines")" "$
   "$(cell earlier <<<"$lines")" "$(ratio floor <<<"$lines")" "-" "$(ratio earlier <<<"$lines")"
 printf "$format" "  the smallest window" "" "$(cell window <<<"$lines")" "" "" "$(ratio window <<<"$lines")" "" ""
 
-for size in 100K 1M 10M; do
+for size in $sizes; do
   bytes=$(numfmt --from=iec "$size")
   text_file "$bytes" "$work/data-$size.txt"
   descriptor "data-$size.txt" "$work/run-$size.xml"
