@@ -28,11 +28,10 @@ TWinControl::TCreateParams TApplicationWindow::CreateParams() const {
 }
 
 void TApplicationWindow::Create(const std::u16string& title) {
-  RegisterClassOnce(kClassName, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
+  RegisterClassOnce(kClassName, TClassIcon::Program);
   const POINT centre = WorkAreaCentre();
   CreateIn(nullptr, {centre.x, centre.y, 0, 0}, 0, TAlign::None, "", nullptr);
   SetWindowTextW(Handle(), WidePtr(title));
-  thumbnail_.Attach(Handle());
   // Not through ShowWindow: the system may replace the first ShowWindow request of a process
   // with the starting process's show request, which belongs to the main form.
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
@@ -58,6 +57,8 @@ void TApplicationWindow::MainFormMinimizing() {
 }
 
 void TApplicationWindow::MainFormChanged() { thumbnail_.Invalidate(Handle()); }
+
+void TApplicationWindow::MainFormPainted() { thumbnail_.Attach(Handle()); }
 
 LRESULT TApplicationWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {

@@ -5,7 +5,8 @@
 // owner, it is the program's one taskbar entry (owned windows get none). What the taskbar and
 // the window switcher do to it reaches the main form: activation is passed on, minimising and
 // restoring follow each other both ways, closing it closes the main form, and its thumbnail
-// is a picture of the main form.
+// is a picture of the main form (from the main form's first paint on: nothing of it is needed
+// before, and none of its cost delays that paint).
 #pragma once
 
 #include <string>
@@ -29,6 +30,8 @@ class TApplicationWindow : public TWinControl {
   void MainFormMinimizing();
   // The main form may look different now.
   void MainFormChanged();
+  // The main form has been shown and painted: from now on the taskbar may ask for its picture.
+  void MainFormPainted();
 
  protected:
   TCreateParams CreateParams() const override;

@@ -11,16 +11,14 @@ namespace {
 
 constexpr int kScrollLine = 8;  // pixels per click on a scroll arrow
 
-// The windows under parent that take the focus by Tab, in tab order: depth first, each
-// window before its children, siblings in Z order. Hidden and disabled windows are skipped
-// together with everything inside them.
-void CollectTabStops(HWND parent, std::vector<HWND>& stops) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    const LONG style = GetWindowLongW(child, GWL_STYLE);
-    if ((style & WS_VISIBLE) == 0 || (style & WS_DISABLED) != 0) continue;
-    if ((style & WS_TABSTOP) != 0) stops.push_back(child);
-    CollectTabStops(child, stops);
+// Whether the control takes part in the form now: it and every control around it up to the
+// form are visible and enabled.
+bool IsShownAndEnabled(const TWinControl& control, const TWinControl& form) {
+  for (const TWinControl* each = &control; each != nullptr && each != &form; each = each->Parent()) {
+    const LONG style = GetWindowLongW(each->Handle(), GWL_STYLE);
+    if ((style & WS_VISIBLE) == 0 || (style & WS_DISABLED) != 0) return false;
   }
+  return true;
 }
 
 // The first page control in tab order under parent that is visible and enabled.
@@ -62,16 +60,18 @@ TWinControl::TCreateParams TForm::CreateParams() const {
 
 void TForm::CreateWindowAndControls(HWND owner) {
   owner_ = owner;
-  RegisterClassOnce(layout_.className, LoadIconW(GetModuleHandleW(nullptr), L"MAINICON"));
+  RegisterClassOnce(layout_.className, TClassIcon::Program);
   font_.emplace(layout_.fontName, layout_.fontHeight, layout_.designTextHeight);
   // The window keeps its designed place and outer size at every resolution.
   CreateIn(nullptr, layout_.bounds, 0, TAlign::None, layout_.caption, nullptr);
+  creatingControls_ = true;  // the scroll bars once all are there
   for (const TLayoutRow& row : layout_.rows) {
     TWinControl& parent = row.parent != nullptr ? row.parent(*this) : *this;
     const TBounds bounds{font_->Scale(row.bounds.left), font_->Scale(row.bounds.top),
                          font_->Scale(row.bounds.width), font_->Scale(row.bounds.height)};
     row.control(*this).CreateIn(&parent, bounds, row.id, row.align, row.text, font_->Handle());
   }
+  creatingControls_ = false;
   UpdateScrollBars();
 }
 
@@ -140,14 +140,40 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void TForm::ChildResized(TWinControl&) { UpdateScrollBars(); }
+// The form knows its controls from its layout, in creation order, which is also their Z
+// order (none is ever moved in it) and the tab order: asking the system for a window's
+// children costs a round trip to the window server for every child under Wine. Controls not
+// created yet are left out.
+std::vector<HWND> TForm::ControlsOnTheForm() {
+  std::vector<HWND> controls;
+  for (const TLayoutRow& row : layout_.rows) {
+    const HWND control = row.control(*this).Handle();
+    if (row.parent == nullptr && control != nullptr) controls.push_back(control);
+  }
+  return controls;
+}
+
+std::vector<HWND> TForm::TabStops() {
+  // Hidden and disabled controls are skipped together with everything inside them.
+  std::vector<HWND> stops;
+  for (const TLayoutRow& row : layout_.rows) {
+    const TWinControl& control = row.control(*this);
+    if (control.Handle() == nullptr || (GetWindowLongW(control.Handle(), GWL_STYLE) & WS_TABSTOP) == 0) continue;
+    if (IsShownAndEnabled(control, *this)) stops.push_back(control.Handle());
+  }
+  return stops;
+}
+
+void TForm::ChildResized(TWinControl&) {
+  if (!creatingControls_) UpdateScrollBars();
+}
 
 void TForm::UpdateScrollBars() {
   if (updatingScrollBars_ || Handle() == nullptr) return;
   updatingScrollBars_ = true;
   // The controls' extent, measured as if the content were not scrolled.
   SIZE extent{};
-  for (HWND child = GetWindow(Handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (const HWND child : ControlsOnTheForm()) {
     if ((GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) == 0) continue;
     RECT rect;
     GetWindowRect(child, &rect);
@@ -199,9 +225,10 @@ void TForm::ScrollTo(POINT target) {
   const int dy = scrolled_.y - target.y;
   if (dx == 0 && dy == 0) return;
   // The controls move themselves (the system's scrolling skips hidden and minimised windows).
-  HDWP moves = BeginDeferWindowPos(8);
-  for (HWND child = GetWindow(Handle(), GW_CHILD); child != nullptr && moves != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
+  const std::vector<HWND> controls = ControlsOnTheForm();
+  HDWP moves = BeginDeferWindowPos(static_cast<int>(controls.size()));
+  for (const HWND child : controls) {
+    if (moves == nullptr) break;
     RECT rect;
     GetWindowRect(child, &rect);
     MapWindowPoints(HWND_DESKTOP, Handle(), reinterpret_cast<POINT*>(&rect), 2);
@@ -214,8 +241,7 @@ void TForm::ScrollTo(POINT target) {
 }
 
 void TForm::SelectNext(HWND from, bool forward) {
-  std::vector<HWND> stops;
-  CollectTabStops(Handle(), stops);
+  const std::vector<HWND> stops = TabStops();
   if (stops.empty()) return;
   const size_t count = stops.size();
   // The stop that holds the focus: the focused window itself, else the innermost stop around it.

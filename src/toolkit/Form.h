@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "toolkit/FormFont.h"
 #include "toolkit/Layout.h"
@@ -44,6 +45,10 @@ class TForm : public TWinControl {
   void CreateWindowAndControls(HWND owner);
   void DoCreate(TApplication& application);
 
+  // The windows of the controls that lie on the form itself, in creation order.
+  std::vector<HWND> ControlsOnTheForm();
+  // The windows that take the focus by Tab, in tab order.
+  std::vector<HWND> TabStops();
   void UpdateScrollBars();
   void Scroll(int bar, int request);
   void ScrollTo(POINT target);
@@ -55,6 +60,7 @@ class TForm : public TWinControl {
   std::optional<TFormFont> font_;
   POINT scrolled_{};  // how far the content is scrolled, in pixels
   bool updatingScrollBars_ = false;
+  bool creatingControls_ = false;
   HWND lastFocus_ = nullptr;
   HWND owner_ = nullptr;
   TApplication* mainFormOf_ = nullptr;  // the application whose main form this is

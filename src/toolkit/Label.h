@@ -13,6 +13,10 @@ class TLabel : public TWinControl {
   // The caption is 8-bit text in the ANSI code page; the label takes the caption's size.
   void SetCaption(std::string_view ansi);
 
+  // Created at its caption's size; bounds gives only its place.
+  void CreateIn(TWinControl* parent, const TBounds& bounds, int id, TAlign align, std::string_view text,
+                HFONT font) override;
+
  protected:
   TCreateParams CreateParams() const override;
   void CreateWnd() override;

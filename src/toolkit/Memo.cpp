@@ -32,6 +32,24 @@ class LocalBuffer {
 
 [[noreturn]] void ThrowCapacity() { throw rtl::Exception("Text exceeds memo capacity"); }
 
+// The control asks for a display context for every line that it lays out. With a private one
+// it keeps it instead of fetching one from the cache each time, which under Wine costs a
+// server round trip per line (a text fills 1.1 to 1.3 times as fast); what it shows is the
+// same. Set on the class, where the system looks when a memo next asks for a context; only
+// once there is a text to lay out, since making a context costs time at start-up. For every
+// line the control also selects its font into the context and then the one that it found
+// there, which is its own font once it has been left there: not the system's font, whose
+// every selection under Wine asks the X server's resource database (see TFormFont).
+void KeepDisplayContexts(HWND memo) {
+  const ULONG_PTR classStyle = GetClassLongPtrW(memo, GCL_STYLE);
+  if ((classStyle & CS_OWNDC) == 0) SetClassLongPtrW(memo, GCL_STYLE, classStyle | CS_OWNDC);
+  if (const auto font = reinterpret_cast<HFONT>(SendMessageW(memo, WM_GETFONT, 0, 0))) {
+    const HDC context = GetDC(memo);  // the memo's own, which keeps what is selected into it
+    SelectObject(context, font);
+    ReleaseDC(memo, context);
+  }
+}
+
 // The longest 8-bit text the control is given: the conversion to its UTF-16 text counts in int.
 constexpr size_t kMaxText = INT_MAX;
 
@@ -47,12 +65,6 @@ TWinControl::TCreateParams TMemo::CreateParams() const {
 void TMemo::CreateWnd() {
   // No limit of its own (the default is 30000 characters), for typing as for loading.
   SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
-  // The control asks for a display context for every line that it lays out. With a private
-  // one it keeps it instead of fetching one from the cache each time, which under Wine costs
-  // a server round trip per line (a text fills 1.1 to 1.3 times as fast); what it shows is the
-  // same. Set on the class, for every memo that has not asked for a context yet.
-  const ULONG_PTR classStyle = GetClassLongPtrW(Handle(), GCL_STYLE);
-  if ((classStyle & CS_OWNDC) == 0) SetClassLongPtrW(Handle(), GCL_STYLE, classStyle | CS_OWNDC);
 }
 
 void TMemo::SetText(std::string_view ansi) { ReplaceText(std::string(ansi)); }
@@ -72,6 +84,7 @@ void TMemo::LoadFromFile(std::u16string_view path) {
 
 void TMemo::ReplaceText(std::string&& ansi) {
   if (ansi.size() > kMaxText) ThrowCapacity();
+  KeepDisplayContexts(Handle());
   // The text is converted straight into a buffer that the control then takes over, so that
   // besides the control's text only the 8-bit text exists meanwhile.
   const int size = static_cast<int>(ansi.size());

@@ -61,7 +61,9 @@ void TPageControl::AddPage(TTabSheet& page) {
   pages_.push_back(&page);
   // A new tab may change the tab row; every page keeps covering the page area.
   const TBounds area = PageArea();
-  for (TTabSheet* each : pages_) each->SetBounds(area);
+  for (TTabSheet* each : pages_) {
+    if (each->Bounds() != area) each->SetBounds(area);
+  }
   if (pages_.size() == 1) SendMessageW(Handle(), TCM_SETCURSEL, 0, 0);
   ShowActivePage();
 }

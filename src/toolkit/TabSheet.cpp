@@ -18,7 +18,7 @@ TWinControl::TCreateParams TTabSheet::CreateParams() const {
 void TTabSheet::CreateIn(TWinControl* parent, const TBounds&, int id, TAlign, std::string_view text, HFONT font) {
   pageControl_ = dynamic_cast<TPageControl*>(parent);
   if (pageControl_ == nullptr) throw rtl::Exception("A tab sheet needs a page control as its parent");
-  RegisterClassOnce(kClassName, nullptr);
+  RegisterClassOnce(kClassName, TClassIcon::None);
   const TBounds area = pageControl_->AddTab(ToWide(text));
   TWinControl::CreateIn(parent, area, id, TAlign::None, text, font);
   pageControl_->AddPage(*this);

@@ -99,7 +99,12 @@ TPicture ScaledToFit(const TPicture& picture, SIZE maxSize) {
   return scaled;
 }
 
-TTaskbarThumbnail::TTaskbarThumbnail() {
+TTaskbarThumbnail::TTaskbarThumbnail() = default;
+
+TTaskbarThumbnail::~TTaskbarThumbnail() = default;
+
+void TTaskbarThumbnail::Attach(HWND host) {
+  if (dwm_) return;
   // Only the system's own copy: a dwmapi.dll beside the program is never loaded.
   const HMODULE module = LoadLibraryExW(L"dwmapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr) return;
@@ -110,16 +115,11 @@ TTaskbarThumbnail::TTaskbarThumbnail() {
   dwm->invalidateIconicBitmaps =
       EntryPoint<decltype(&DwmInvalidateIconicBitmaps)>(module, "DwmInvalidateIconicBitmaps");
   // Before Windows 7 there are no iconic thumbnails.
-  if (dwm->setWindowAttribute != nullptr && dwm->setIconicThumbnail != nullptr &&
-      dwm->invalidateIconicBitmaps != nullptr) {
-    dwm_ = std::move(dwm);
+  if (dwm->setWindowAttribute == nullptr || dwm->setIconicThumbnail == nullptr ||
+      dwm->invalidateIconicBitmaps == nullptr) {
+    return;
   }
-}
-
-TTaskbarThumbnail::~TTaskbarThumbnail() = default;
-
-void TTaskbarThumbnail::Attach(HWND host) {
-  if (!dwm_) return;
+  dwm_ = std::move(dwm);
   const BOOL on = TRUE;
   dwm_->setWindowAttribute(host, DWMWA_FORCE_ICONIC_REPRESENTATION, &on, sizeof on);
   dwm_->setWindowAttribute(host, DWMWA_HAS_ICONIC_BITMAP, &on, sizeof on);

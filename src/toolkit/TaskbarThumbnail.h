@@ -1,7 +1,8 @@
 // TTaskbarThumbnail: the picture that the taskbar and the window switcher show for a window
 // that has nothing to show itself (the application window has no size): a scaled copy of the
 // main form, handed to the desktop window manager when it asks for one. dwmapi.dll is loaded
-// at run time, since a system without a desktop window manager lacks it; then nothing is done.
+// at run time, when the thumbnail is attached, since a system without a desktop window manager
+// lacks it; then nothing is done.
 #pragma once
 
 #include <windows.h>
@@ -38,7 +39,8 @@ class TTaskbarThumbnail {
   TTaskbarThumbnail& operator=(const TTaskbarThumbnail&) = delete;
 
   // Tells the window manager that host's thumbnail comes from here, and that hovering it shows
-  // no peek: in place of host there is nothing to see.
+  // no peek: in place of host there is nothing to see. Until then the window manager asks for
+  // nothing, and the other calls do nothing.
   void Attach(HWND host);
 
   // Answers WM_DWMSENDICONICTHUMBNAIL for host: source's picture within maxSize; while source

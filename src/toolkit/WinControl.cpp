@@ -1,5 +1,8 @@
 #include "toolkit/WinControl.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "rtl/Exception.h"
 #include "toolkit/Application.h"
@@ -9,17 +12,69 @@ namespace toolkit {
 
 namespace {
 
-// The window property that names a window's object; only this toolkit's windows carry it.
+// The objects behind the windows of this toolkit's own classes (forms, tab sheets, the
+// application's window), from WM_NCCREATE to WM_NCDESTROY: a short list in the process. A
+// window property or the window's user data would cost a round trip to the window server
+// under Wine for every window, and for every message.
+std::vector<std::pair<HWND, TWinControl*>>& OwnWindows() {
+  static std::vector<std::pair<HWND, TWinControl*>> windows;
+  return windows;
+}
+
+TWinControl* OwnWindowObject(HWND window) noexcept {
+  for (const auto& [handle, control] : OwnWindows())
+    if (handle == window) return control;
+  return nullptr;
+}
+
+void ForgetOwnWindow(HWND window) noexcept {
+  auto& windows = OwnWindows();
+  windows.erase(std::remove_if(windows.begin(), windows.end(), [window](const auto& each) { return each.first == window; }),
+                windows.end());
+}
+
+// The window property that names the object of a window of the system's classes (a label, an
+// edit, the tab control), whose destruction this toolkit does not see: it goes with the window.
 constexpr wchar_t kObjectProperty[] = L"Quenlith.TWinControl";
+
+// The arrow cursor of every class, asked of the system once.
+HCURSOR ArrowCursor() {
+  static const HCURSOR cursor = LoadCursorW(nullptr, IDC_ARROW);
+  return cursor;
+}
+
+// The program's icon at the system's large and small icon sizes, loaded once and shared by
+// every class that shows it. A class registered without its small icon would have the system
+// read the icon resource again to make one, for each class. The large one is the system's
+// shared copy (as LoadIcon gives it); the small one is not shared, since a shared load may
+// hand back the copy of another size, and it stays for the process's lifetime, as the
+// classes that refer to it do.
+struct ProgramIcons {
+  HICON large;
+  HICON small;
+};
+
+const ProgramIcons& TheProgramIcons() {
+  static const ProgramIcons icons = [] {
+    const HINSTANCE module = GetModuleHandleW(nullptr);
+    return ProgramIcons{
+        static_cast<HICON>(LoadImageW(module, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED)),
+        static_cast<HICON>(LoadImageW(module, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), 0))};
+  }();
+  return icons;
+}
 
 }  // namespace
 
 TWinControl::~TWinControl() {
   if (handle_ == nullptr) return;
   // From here on the window's messages no longer reach this object.
-  if (GetPropW(handle_, kObjectProperty) == this) RemovePropW(handle_, kObjectProperty);
-  if (GetWindowLongPtrW(handle_, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+  if (OwnWindowObject(handle_) == this) {
+    ForgetOwnWindow(handle_);
+  } else if (GetPropW(handle_, kObjectProperty) == this) {
+    RemovePropW(handle_, kObjectProperty);
+  }
   // Child windows go with their parent's window; only a top-level window is destroyed here.
   if (parent_ == nullptr) DestroyWindow(handle_);
 }
@@ -48,7 +103,7 @@ void TWinControl::CreateIn(TWinControl* parent, const TBounds& bounds, int id, T
     throw rtl::Exception("Cannot create a window of the class \"" + className + "\"");
   }
   handle_ = window;
-  SetPropW(window, kObjectProperty, this);
+  if (OwnWindowObject(window) != this) SetPropW(window, kObjectProperty, this);
   if (font != nullptr) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   CreateWnd();
 }
@@ -75,6 +130,7 @@ std::u16string TWinControl::Text() const {
 
 TWinControl* TWinControl::FromHandle(HWND window) noexcept {
   if (window == nullptr) return nullptr;
+  if (TWinControl* control = OwnWindowObject(window)) return control;
   // The property's value is an address in this process only.
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
@@ -105,7 +161,7 @@ LRESULT TWinControl::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(handle_, message, wParam, lParam);
 }
 
-void TWinControl::RegisterClassOnce(const wchar_t* className, HICON icon) {
+void TWinControl::RegisterClassOnce(const wchar_t* className, TClassIcon icon) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   if (GetClassInfoExW(GetModuleHandleW(nullptr), className, &windowClass)) return;  // registered before
@@ -114,20 +170,23 @@ void TWinControl::RegisterClassOnce(const wchar_t* className, HICON icon) {
   windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = StaticWindowProc;
   windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hIcon = icon;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  if (icon == TClassIcon::Program) {
+    windowClass.hIcon = TheProgramIcons().large;
+    windowClass.hIconSm = TheProgramIcons().small;
+  }
+  windowClass.hCursor = ArrowCursor();
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = className;
   if (RegisterClassExW(&windowClass) == 0) throw rtl::Exception("Cannot register a window class");
 }
 
 LRESULT CALLBACK TWinControl::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  TWinControl* control = OwnWindowObject(window);
   if (message == WM_NCCREATE) {
     // Bound once, before any other message of the window is handled.
     control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     control->handle_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(control));
+    OwnWindows().emplace_back(window, control);
   }
   if (control == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   LRESULT result = 0;
@@ -138,8 +197,7 @@ LRESULT CALLBACK TWinControl::StaticWindowProc(HWND window, UINT message, WPARAM
     Application.HandleException();
   }
   if (message == WM_NCDESTROY) {
-    RemovePropW(window, kObjectProperty);
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    ForgetOwnWindow(window);
     control->handle_ = nullptr;
   }
   return result;

@@ -16,6 +16,7 @@ struct TBounds {
   int height = 0;
   int Right() const { return left + width; }
   int Bottom() const { return top + height; }
+  friend bool operator==(const TBounds&, const TBounds&) = default;
 };
 
 // Client: the control fills its parent's client area and follows it.
@@ -69,9 +70,11 @@ class TWinControl {
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
 
-  // Registers a window class of this toolkit once; its windows are bound to their objects on
-  // WM_NCCREATE and their messages reach WindowProc with every C++ exception caught.
-  static void RegisterClassOnce(const wchar_t* className, HICON icon);
+  // Registers a window class of this toolkit once, with the program's icon (MAINICON) or
+  // none; its windows are bound to their objects on WM_NCCREATE and their messages reach
+  // WindowProc with every C++ exception caught.
+  enum class TClassIcon { None, Program };
+  static void RegisterClassOnce(const wchar_t* className, TClassIcon icon);
 
  private:
   static LRESULT CALLBACK StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

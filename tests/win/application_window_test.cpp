@@ -69,6 +69,26 @@ TEST_F(ApplicationWindow, IsTheUnseenUnownedOwnerOfTheFormsWithTheTitle) {
   EXPECT_EQ(rect.top, (work.top + work.bottom) / 2);
 }
 
+// The program's icon (MAINICON) in the title bar and on the taskbar entry, at both sizes.
+TEST_F(ApplicationWindow, AndTheFormShowTheProgramIcon) {
+  const auto large = reinterpret_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, 0, 0,
+                                                        LR_DEFAULTSIZE | LR_SHARED));
+  ASSERT_NE(large, nullptr);
+  for (const HWND window : {application_.Handle(), form_->Handle()}) {
+    EXPECT_EQ(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON)), large);
+    const auto small = reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM));
+    ASSERT_NE(small, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(small, &info));
+    BITMAP mask{};
+    GetObjectW(info.hbmMask, sizeof mask, &mask);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+    EXPECT_EQ(mask.bmWidth, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(mask.bmHeight, GetSystemMetrics(SM_CYSMICON) * (info.hbmColor != nullptr ? 1 : 2));
+  }
+}
+
 TEST_F(ApplicationWindow, HasNoPictureOfItsOwn) {
   EXPECT_FALSE(toolkit::PictureOf(application_.Handle()).bitmap);
 }
