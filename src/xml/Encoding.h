@@ -2,6 +2,7 @@
 // bytes into one of the two forms the parser reads (UTF-8 or native UTF-16).
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -52,25 +53,34 @@ UnreadableForm DetectUnreadableForm(std::string_view bytes);
 // leniently (the parser checks the declaration's form); empty when there is none.
 std::string_view FindDeclaredEncoding(std::string_view bytes);
 
-// Whether the bytes at p, of which the text holds `size`, begin with <?xml version="1.0"
-// encoding=" in one kind of quotes, compared eight at a time; false, too, where that cannot be
-// told so (UTF-16, a shorter text, a machine of the other byte order).
+// Whether the units at p, of which the text holds `size`, begin with <?xml version="1.0"
+// encoding=" in one kind of quotes, compared eight bytes at a time; false, too, where that
+// cannot be told so (a shorter text, a machine of the other byte order).
 template <class Unit>
 bool UsualEncodingPrefix(const Unit* p, size_t size) {
-  if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
-    constexpr auto word = [](const char* text) {
-      uint64_t w = 0;
-      for (int i = 7; i >= 0; --i) w = w << 8 | static_cast<unsigned char>(text[i]);
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr size_t kPerWord = 8 / sizeof(Unit);
+    constexpr size_t kWords = 32 / kPerWord;
+    constexpr size_t kCompared = 30;  // units; the name starts after them
+    constexpr auto words = [](char quote) {
+      constexpr char kText[] = "<?xml version=\"1.0\" encoding=\"";
+      std::array<uint64_t, kWords> w{};
+      for (size_t i = 0; i < kCompared; ++i) {
+        const char c = kText[i] == '"' ? quote : kText[i];
+        w[i / kPerWord] |= uint64_t(static_cast<unsigned char>(c)) << (8 * sizeof(Unit) * (i % kPerWord));
+      }
       return w;
     };
-    static constexpr uint64_t kDouble[4] = {word("<?xml ve"), word("rsion=\"1"), word(".0\" enco"), word("ding=\"\0\0")};
-    static constexpr uint64_t kSingle[4] = {word("<?xml ve"), word("rsion='1"), word(".0' enco"), word("ding='\0\0")};
+    static constexpr std::array<uint64_t, kWords> kDouble = words('"'), kSingle = words('\'');
+    constexpr uint64_t kLastWordMask = (uint64_t(1) << (8 * sizeof(Unit) * (kCompared % kPerWord))) - 1;
     if (size < 32) return false;
-    uint64_t w[4];
-    std::memcpy(w, p, 32);
-    w[3] &= 0xFFFFFFFFFFFFull;
-    const uint64_t* expected = p[14] == '\'' ? kSingle : kDouble;
-    return w[0] == expected[0] && w[1] == expected[1] && w[2] == expected[2] && w[3] == expected[3];
+    uint64_t w[kWords];
+    std::memcpy(w, p, sizeof w);
+    w[kWords - 1] &= kLastWordMask;
+    const std::array<uint64_t, kWords>& expected = p[14] == Unit('\'') ? kSingle : kDouble;
+    for (size_t i = 0; i < kWords; ++i)
+      if (w[i] != expected[i]) return false;
+    return true;
   } else {
     (void)p, (void)size;
     return false;

@@ -56,6 +56,14 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"DeclarationPartsOutOfOrder", "<?xml version='1.0' standalone='no' encoding='UTF-8'?><a/>", ErrorCode::BadXmlDeclaration},
         VerdictCase{"DeclarationPartsWithoutSpace", "<?xml version='1.0'encoding='UTF-8'?><a/>", ErrorCode::BadXmlDeclaration},
         VerdictCase{"VersionNotOnePointSomething", "<?xml version='2.0'?><a/>", ErrorCode::BadXmlDeclaration},
+        // The usual declaration, compared in words, with one unit changed where each word ends.
+        VerdictCase{"UsualDeclarationInDoubleQuotes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", std::nullopt},
+        // A value that opens with one kind of quotes and not the other runs to the end.
+        VerdictCase{"VersionQuotesMixed", "<?xml version=\"1.0' encoding='UTF-8'?><a/>", ErrorCode::UnexpectedEnd},
+        VerdictCase{"EncodingQuotesMixed", "<?xml version='1.0' encoding=\"UTF-8'?><a/>", ErrorCode::UnexpectedEnd},
+        VerdictCase{"EncodingValueWithoutQuote", "<?xml version='1.0' encoding=xUTF-8'?><a/>", ErrorCode::BadXmlDeclaration},
+        VerdictCase{"EncodingMisspeltAtWordEnd", "<?xml version='1.0' encodinG='UTF-8'?><a/>", ErrorCode::BadXmlDeclaration},
+        VerdictCase{"VersionMisspeltAtWordEnd", "<?xml veRsion='1.0' encoding='UTF-8'?><a/>", ErrorCode::BadXmlDeclaration},
         VerdictCase{"VersionOnePointOneReadAsOnePointZero", "<?xml version='1.1'?><a/>", std::nullopt},
         VerdictCase{"StandaloneNeitherYesNorNo", "<?xml version='1.0' standalone='true'?><a/>", ErrorCode::BadXmlDeclaration},
         VerdictCase{"DeclarationAfterWhiteSpace", " <?xml version='1.0'?><a/>", ErrorCode::MisplacedXmlDeclaration},
@@ -271,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"UsAsciiHighByte", "<?xml version='1.0' encoding='US-ASCII'?><a>\xE9</a>", ErrorCode::InvalidBytes, {}},
         EncodingCase{"UnsupportedName", "<?xml version='1.0' encoding='EBCDIC-US'?><a/>", ErrorCode::UnsupportedEncoding, {}},
         EncodingCase{"MalformedName", "<?xml version='1.0' encoding='-utf8'?><a/>", ErrorCode::BadXmlDeclaration, {}},
+        EncodingCase{"Utf16EncodingValueWithoutQuote", Utf16("<?xml version='1.0' encoding=xUTF-16'?><a/>", false), ErrorCode::BadXmlDeclaration, {}},
+        EncodingCase{"Utf16EncodingQuotesMixed", Utf16("<?xml version='1.0' encoding=\"UTF-16'?><a/>", false), ErrorCode::UnexpectedEnd, {}},
         EncodingCase{"Utf16DeclaredWithoutMark", "<?xml version='1.0' encoding='UTF-16'?><a/>", ErrorCode::EncodingMismatch, {}},
         EncodingCase{"Utf8MarkDeclaringLatin1", "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a/>", ErrorCode::EncodingMismatch, {}},
         EncodingCase{"Utf16MarkDeclaringUtf8", Utf16("<?xml version='1.0' encoding='UTF-8'?><a/>", false), ErrorCode::EncodingMismatch, {}},
