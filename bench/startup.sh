@@ -4,7 +4,9 @@
 # same Wine prefix, in paired rounds (every program once per round, each round beginning with
 # another one), with the median of the per-round ratios:
 #   - no arguments: Quenlith against floor_controls (the floor: a window with Quenlith's
-#     controls and nothing else) and floor_window (the smallest window program);
+#     controls and nothing else), floor_program (the floor with what Quenlith's window is
+#     besides its controls: the program's icon, the current look of common controls 6 and a
+#     page window on each tab) and floor_window (the smallest window program);
 #   - hand-overs of 100 KB, 1 MB and 10 MB data files: Quenlith (descriptor and data file)
 #     against floor_memo (a window with one word-wrapped EDIT of memDAT's size in
 #     "MS Sans Serif" 8 pt, filled from the same file) and Wine's notepad opening the file;
@@ -38,8 +40,8 @@ sizes="${SIZES-100K 1M 10M}"
 unbroken_timeout_s="${UNBROKEN_TIMEOUT_S:-1800}"
 pin="${PIN:-}"
 
-for program in Quenlith.exe bench/win/floor_window.exe bench/win/floor_controls.exe bench/win/floor_memo.exe \
-               bench/win/startup_probe.exe; do
+for program in Quenlith.exe bench/win/floor_window.exe bench/win/floor_controls.exe bench/win/floor_program.exe \
+               bench/win/floor_memo.exe bench/win/startup_probe.exe; do
   [ -f "$build/$program" ] || { log "missing $build/$program: build the windows preset first"; exit 1; }
 done
 work="$(mktemp -d)"
@@ -73,6 +75,7 @@ shipped() {
 quenlith="$(shipped quenlith "$build/Quenlith.exe")"
 floor_window="$(shipped floor "$build/bench/win/floor_window.exe")"
 floor_controls="$(shipped floor "$build/bench/win/floor_controls.exe")"
+floor_program="$(shipped floor "$build/bench/win/floor_program.exe")"
 floor_memo="$(shipped floor "$build/bench/win/floor_memo.exe")"
 notepad='C:\windows\system32\notepad.exe'
 earlier_args=()
@@ -115,10 +118,12 @@ printf 'Wine %s, prefix %s, %s%s\n\n' "$(wine --version 2>/dev/null)" "$WINEPREF
   "load $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs" "${pin:+, pinned to CPUs $pin}"
 printf "$format" "case" "Quenlith" "floor" "notepad" "earlier" "/floor" "/notepad" "/earlier"
 
-lines="$(probe "$runs" 60000 quenlith "$quenlith" "" floor "$floor_controls" "" window "$floor_window" "" \
+lines="$(probe "$runs" 60000 quenlith "$quenlith" "" floor "$floor_controls" "" program "$floor_program" "" \
+  window "$floor_window" "" \
   ${earlier_args[@]+"${earlier_args[0]}" "${earlier_args[1]}" ""})"
 printf "$format" "no arguments ($runs rounds)" "$(cell quenlith <<<"$lines")" "$(cell floor <<<"$lines")" "-" \
   "$(cell earlier <<<"$lines")" "$(ratio floor <<<"$lines")" "-" "$(ratio earlier <<<"$lines")"
+printf "$format" "  the program's floor" "" "$(cell program <<<"$lines")" "" "" "$(ratio program <<<"$lines")" "" ""
 printf "$format" "  the smallest window" "" "$(cell window <<<"$lines")" "" "" "$(ratio window <<<"$lines")" "" ""
 
 for size in $sizes; do

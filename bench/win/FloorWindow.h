@@ -1,4 +1,4 @@
-// What both floor programs share: a plain window of Quenlith's place and size on the button
+// What the floor programs share: a plain window of Quenlith's place and size on the button
 // face colour, and the loop that shows it and runs until it is closed.
 #pragma once
 
@@ -12,14 +12,21 @@ inline LRESULT CALLBACK FloorWindowProc(HWND window, UINT message, WPARAM wParam
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-inline HWND CreateFloorWindow(HINSTANCE instance, DWORD style) {
+// A window class on the button face colour with the arrow cursor; icon: the class's icon (the
+// system makes the small one from it), or none.
+inline void RegisterFloorClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON icon) {
   WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = FloorWindowProc;
+  windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = instance;
+  windowClass.hIcon = icon;
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = L"FloorWindow";
+  windowClass.lpszClassName = name;
   RegisterClassW(&windowClass);
+}
+
+inline HWND CreateFloorWindow(HINSTANCE instance, DWORD style, HICON icon = nullptr) {
+  RegisterFloorClass(instance, L"FloorWindow", FloorWindowProc, icon);
   return CreateWindowExW(0, L"FloorWindow", L"Floor", style, 341, 179, 736, 419, nullptr, nullptr, instance, nullptr);
 }
 

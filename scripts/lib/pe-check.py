@@ -9,6 +9,12 @@ Checks, from the file's own bytes (not from what the linker was told):
   - DEP: NX_COMPAT;
   - no section both writable and executable;
   - only the system's DLLs imported (the C++ runtime, libssp and winpthread linked in);
+  - delay-loaded imports (a DLL loaded at the first call into it): found through the delay
+    import directory and, since GNU ld leaves that directory empty, as the descriptors that the
+    image holds; each names a system DLL that the import table does not load at the start
+    already, its functions by name, a module handle and an address table in writable
+    sections, and for each function a first address in code (the stub that loads the DLL);
+    with --debug, every delay-load descriptor among the debug file's symbols is one of them;
   - shipped without debug sections or a symbol table;
   - with --debug: a .gnu_debuglink that names that file with its CRC, and the file's symbols
     hold the stack protector (__stack_chk_fail, __stack_chk_guard);
@@ -41,6 +47,11 @@ DIR_IMPORT = 1
 DIR_RESOURCE = 2
 DIR_SECURITY = 4  # the certificate table; its address is a file offset, not an RVA
 DIR_BASERELOC = 5
+DIR_DELAY_IMPORT = 13
+DELAY_ATTRIBUTES_RVA = 1  # the descriptor's addresses are RVAs, not virtual addresses
+DELAY_DESCRIPTOR_SIZE = 32
+DELAY_DESCRIPTOR_SYMBOL = "__DELAY_IMPORT_DESCRIPTOR_"
+ORDINAL_FLAG = 1 << 63
 WIN_CERT_REVISION_2_0 = 0x0200
 WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
 OID_SIGNED_DATA = bytes.fromhex("06092A864886F70D010702")  # 1.2.840.113549.1.7.2, DER
@@ -108,6 +119,87 @@ class Image:
                 return self.data[raw_offset:raw_offset + raw_size], flags
         return None, 0
 
+    def section_of(self, rva):
+        """The flags of the section that holds rva, or None."""
+        for _, address, size, _, raw_size, flags in self.sections:
+            if address <= rva < address + size:
+                return flags
+        return None
+
+    def is_text(self, offset, end):
+        """Whether the bytes from offset up to a zero at or before end are a printable name."""
+        stop = self.data.find(b"\0", offset, end)
+        return stop > offset and all(0x20 < b < 0x7F for b in self.data[offset:stop])
+
+    def delay_descriptor(self, rva):
+        """The delay-load descriptor at rva as (dll, functions, problems), or None when the bytes
+        there are not one: RVA addresses, a DLL's name, its import name table and address table
+        in the image, no binding."""
+        try:
+            offset = self.offset_of(rva)
+            attributes, name, module, iat, names, bound, unload, stamp = struct.unpack_from("<8I", self.data, offset)
+            if attributes != DELAY_ATTRIBUTES_RVA or bound or stamp or not (name and module and iat and names):
+                return None
+            name_offset = self.offset_of(name)
+            if not self.is_text(name_offset, name_offset + 256):
+                return None
+            dll = self.c_string(name_offset)
+            if not dll.lower().endswith(".dll"):
+                return None
+            functions, firsts = [], []
+            entry, slot = self.offset_of(names), self.offset_of(iat)
+            while True:
+                thunk = struct.unpack_from("<Q", self.data, entry)[0]
+                if not thunk:
+                    break
+                if thunk & ORDINAL_FLAG:
+                    functions.append(f"#{thunk & 0xFFFF}")
+                else:
+                    functions.append(self.c_string(self.offset_of(thunk) + 2))  # after the hint
+                firsts.append(struct.unpack_from("<Q", self.data, slot)[0])
+                entry, slot = entry + 8, slot + 8
+        except (ValueError, struct.error):
+            return None
+        problems = []
+        if not functions:
+            problems.append("no function")
+        for what, address in (("module handle", module), ("address table", iat)):
+            if not (self.section_of(address) or 0) & SCN_MEM_WRITE:
+                problems.append(f"its {what} is not writable")
+        for function, first in zip(functions, firsts):
+            if not (self.section_of(first - self.image_base) or 0) & SCN_MEM_EXECUTE:
+                problems.append(f"{function} does not lead to code that loads the DLL")
+        if unload and self.section_of(unload) is None:
+            problems.append("its unload table lies outside the image")
+        return dll, functions, problems
+
+    def delay_imports(self):
+        """{descriptor RVA: (dll, functions, problems)} for the descriptors that the delay import
+        directory lists and for every other one in the sections' bytes (4-byte aligned)."""
+        found = {}
+        rva, size = self.directories[DIR_DELAY_IMPORT] if len(self.directories) > DIR_DELAY_IMPORT else (0, 0)
+        at = rva
+        while size and at + DELAY_DESCRIPTOR_SIZE <= rva + size:
+            descriptor = self.delay_descriptor(at)
+            if descriptor is None:
+                break
+            found[at] = descriptor
+            at += DELAY_DESCRIPTOR_SIZE
+        for name, address, _, raw_offset, raw_size, _ in self.sections:
+            if name == ".reloc":
+                continue
+            for at in range(address, address + raw_size - DELAY_DESCRIPTOR_SIZE + 1, 4):
+                if at not in found and struct.unpack_from("<I", self.data, raw_offset + at - address)[0] == \
+                        DELAY_ATTRIBUTES_RVA:
+                    descriptor = self.delay_descriptor(at)
+                    if descriptor is not None:
+                        found[at] = descriptor
+        return found
+
+    def symbol_addresses(self, prefix):
+        """{name: RVA} of the defined symbols whose names begin with prefix."""
+        return {name: value - self.image_base for name, value in self.symbol_values().items() if name.startswith(prefix)}
+
     def imported_dlls(self):
         rva, size = self.directories[DIR_IMPORT]
         names = []
@@ -122,20 +214,24 @@ class Image:
             entry += 20
 
     def symbols(self):
-        names = set()
+        return set(self.symbol_values())
+
+    def symbol_values(self):
+        """{name: virtual address} of the symbols defined in the image."""
+        values = {}
         index = 0
         while index < self.symbol_count:
             entry = self.symbol_table + 18 * index
-            raw, section, aux = (self.data[entry:entry + 8],
-                                 struct.unpack_from("<h", self.data, entry + 12)[0], self.data[entry + 17])
+            raw, value, section, aux = (self.data[entry:entry + 8], struct.unpack_from("<I", self.data, entry + 8)[0],
+                                        struct.unpack_from("<h", self.data, entry + 12)[0], self.data[entry + 17])
             if raw[:4] == b"\0\0\0\0":
                 name = self.c_string(self.strings + struct.unpack_from("<I", raw, 4)[0])
             else:
                 name = raw.rstrip(b"\0").decode("ascii", "replace")
-            if section > 0:  # defined in the image
-                names.add(name)
+            if 0 < section <= len(self.sections):  # defined in the image: its section's address plus the offset
+                values[name] = self.image_base + self.sections[section - 1][1] + value
             index += 1 + aux
-        return names
+        return values
 
     def file_version(self):
         data, _ = self.resources()
@@ -206,6 +302,7 @@ def checks(image, args):
     foreign = [name for name in dlls if name.lower() not in SYSTEM_DLLS]
     yield (not foreign, f"imports only system DLLs: {' '.join(dlls)}"
                         f"{'; not a system DLL: ' + ' '.join(foreign) if foreign else ''}")
+    yield delay_import_check(image, dlls, args.debug)
     debug_sections = [name for name, *_ in image.sections if name.startswith((".debug", ".zdebug"))]
     yield (not debug_sections and image.symbol_count == 0,
            f"stripped: {len(debug_sections)} debug sections, {image.symbol_count} symbols")
@@ -235,6 +332,26 @@ def checks(image, args):
     computed = image.computed_checksum()
     yield (image.checksum == computed, f"image checksum 0x{image.checksum:x}, the file's 0x{computed:x}")
     yield certificate_check(image, args.signed)
+
+
+def delay_import_check(image, dlls, debug):
+    """(passed, text) for the delay-loaded imports."""
+    found = image.delay_imports()
+    problems = []
+    loaded = {name.lower() for name in dlls}
+    for dll, _, trouble in found.values():
+        if dll.lower() not in SYSTEM_DLLS:
+            problems.append(f"{dll} is not a system DLL")
+        if dll.lower() in loaded:
+            problems.append(f"{dll} is loaded at the start as well (the import table names it)")
+        problems += [f"{dll}: {each}" for each in trouble]
+    if debug:
+        for symbol, rva in sorted(Image(debug).symbol_addresses(DELAY_DESCRIPTOR_SYMBOL).items()):
+            if rva not in found:
+                problems.append(f"{symbol} at 0x{rva:x} is no delay-load descriptor that was found")
+    listed = "; ".join(f"{dll} ({' '.join(functions)})" for dll, functions, _ in found.values()) or "none"
+    return (not problems, f"delay-loaded imports, each loaded at its first call: {listed}"
+                          f"{': ' + '; '.join(problems) if problems else ''}")
 
 
 def certificate_check(image, signed):

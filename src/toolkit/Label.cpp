@@ -42,8 +42,6 @@ void TLabel::CreateIn(TWinControl* parent, const TBounds& bounds, int id, TAlign
   TWinControl::CreateIn(parent, {bounds.left, bounds.top, size.cx, size.cy}, id, align, text, font);
 }
 
-void TLabel::CreateWnd() { AdjustSize(); }
-
 void TLabel::SetCaption(std::string_view ansi) {
   SetText(ansi);
   AdjustSize();

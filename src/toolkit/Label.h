@@ -19,7 +19,6 @@ class TLabel : public TWinControl {
 
  protected:
   TCreateParams CreateParams() const override;
-  void CreateWnd() override;
 
  private:
   void AdjustSize();

@@ -9,6 +9,13 @@
 
 namespace toolkit {
 
+namespace {
+
+// Whether the window itself is shown, whatever the windows around it are.
+bool IsShownInItsParent(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+}  // namespace
+
 TWinControl::TCreateParams TPageControl::CreateParams() const {
   // Clipping keeps the tab control from painting over its pages.
   return {WC_TABCONTROLW,
@@ -85,13 +92,16 @@ TBounds TPageControl::PageArea() const {
 }
 
 void TPageControl::ShowActivePage() {
+  // Only the pages whose state changes are asked of the window server.
   const int active = ActivePageIndex();
-  if (active >= 0 && active < PageCount()) ShowWindow(Pages(active).Handle(), SW_SHOW);
+  if (active >= 0 && active < PageCount() && !IsShownInItsParent(Pages(active).Handle())) {
+    ShowWindow(Pages(active).Handle(), SW_SHOW);
+  }
   // A focus inside a page that disappears moves to the page control.
   const HWND focus = GetFocus();
   for (int i = 0; i < PageCount(); ++i) {
-    if (i == active) continue;
     const HWND page = Pages(i).Handle();
+    if (i == active || !IsShownInItsParent(page)) continue;
     if (focus != nullptr && (focus == page || IsChild(page, focus))) SetFocus(Handle());
     ShowWindow(page, SW_HIDE);
   }

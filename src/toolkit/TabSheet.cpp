@@ -11,8 +11,10 @@ constexpr wchar_t kClassName[] = L"TTabSheet";
 }  // namespace
 
 TWinControl::TCreateParams TTabSheet::CreateParams() const {
-  // Hidden until its tab is selected; a container for the focus walk of dialogs.
-  return {kClassName, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT};
+  // Hidden until its tab is selected (the first page is selected as it comes); a container for
+  // the focus walk of dialogs.
+  const DWORD shown = pageControl_ != nullptr && pageControl_->PageCount() == 0 ? WS_VISIBLE : 0;
+  return {kClassName, WS_CLIPCHILDREN | WS_CLIPSIBLINGS | shown, WS_EX_CONTROLPARENT};
 }
 
 void TTabSheet::CreateIn(TWinControl* parent, const TBounds&, int id, TAlign, std::string_view text, HFONT font) {

@@ -12,30 +12,34 @@ namespace toolkit {
 
 namespace {
 
-// The objects behind the windows of this toolkit's own classes (forms, tab sheets, the
-// application's window), from WM_NCCREATE to WM_NCDESTROY: a short list in the process. A
-// window property or the window's user data would cost a round trip to the window server
-// under Wine for every window, and for every message.
-std::vector<std::pair<HWND, TWinControl*>>& OwnWindows() {
+// The objects behind the windows of this toolkit: a short list in the process. A window
+// property or the window's user data would cost a round trip to the window server under Wine
+// for every window, and for every message. A window of the toolkit's own classes (forms, tab
+// sheets, the application's window) is listed from WM_NCCREATE to WM_NCDESTROY; one of the
+// system's classes (a label, an edit, the tab control) from its creation until its object goes
+// or, since the toolkit does not see such a window's destruction, until a window of the
+// toolkit's own classes is destroyed after it: every one of them lies inside a form.
+std::vector<std::pair<HWND, TWinControl*>>& KnownWindows() {
   static std::vector<std::pair<HWND, TWinControl*>> windows;
   return windows;
 }
 
-TWinControl* OwnWindowObject(HWND window) noexcept {
-  for (const auto& [handle, control] : OwnWindows())
+TWinControl* KnownWindowObject(HWND window) noexcept {
+  for (const auto& [handle, control] : KnownWindows())
     if (handle == window) return control;
   return nullptr;
 }
 
-void ForgetOwnWindow(HWND window) noexcept {
-  auto& windows = OwnWindows();
-  windows.erase(std::remove_if(windows.begin(), windows.end(), [window](const auto& each) { return each.first == window; }),
-                windows.end());
+template <class Unknown>
+void ForgetWindows(Unknown unknown) noexcept {
+  auto& windows = KnownWindows();
+  windows.erase(std::remove_if(windows.begin(), windows.end(), unknown), windows.end());
 }
 
-// The window property that names the object of a window of the system's classes (a label, an
-// edit, the tab control), whose destruction this toolkit does not see: it goes with the window.
-constexpr wchar_t kObjectProperty[] = L"Quenlith.TWinControl";
+// An own window is going: it forgets it, and the windows that have gone before it.
+void ForgetDestroyedWindows(HWND going) noexcept {
+  ForgetWindows([going](const auto& each) { return each.first == going || !IsWindow(each.first); });
+}
 
 // The arrow cursor of every class, asked of the system once.
 HCURSOR ArrowCursor() {
@@ -70,11 +74,7 @@ const ProgramIcons& TheProgramIcons() {
 TWinControl::~TWinControl() {
   if (handle_ == nullptr) return;
   // From here on the window's messages no longer reach this object.
-  if (OwnWindowObject(handle_) == this) {
-    ForgetOwnWindow(handle_);
-  } else if (GetPropW(handle_, kObjectProperty) == this) {
-    RemovePropW(handle_, kObjectProperty);
-  }
+  ForgetWindows([this](const auto& each) { return each.second == this; });
   // Child windows go with their parent's window; only a top-level window is destroyed here.
   if (parent_ == nullptr) DestroyWindow(handle_);
 }
@@ -103,7 +103,7 @@ void TWinControl::CreateIn(TWinControl* parent, const TBounds& bounds, int id, T
     throw rtl::Exception("Cannot create a window of the class \"" + className + "\"");
   }
   handle_ = window;
-  if (OwnWindowObject(window) != this) SetPropW(window, kObjectProperty, this);
+  if (KnownWindowObject(window) != this) KnownWindows().emplace_back(window, this);
   if (font != nullptr) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   CreateWnd();
 }
@@ -129,13 +129,7 @@ std::u16string TWinControl::Text() const {
 }
 
 TWinControl* TWinControl::FromHandle(HWND window) noexcept {
-  if (window == nullptr) return nullptr;
-  if (TWinControl* control = OwnWindowObject(window)) return control;
-  // The property's value is an address in this process only.
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process != GetCurrentProcessId()) return nullptr;
-  return static_cast<TWinControl*>(GetPropW(window, kObjectProperty));
+  return window != nullptr ? KnownWindowObject(window) : nullptr;
 }
 
 void TWinControl::ChildResized(TWinControl&) {}
@@ -181,12 +175,12 @@ void TWinControl::RegisterClassOnce(const wchar_t* className, TClassIcon icon) {
 }
 
 LRESULT CALLBACK TWinControl::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  TWinControl* control = OwnWindowObject(window);
+  TWinControl* control = KnownWindowObject(window);
   if (message == WM_NCCREATE) {
     // Bound once, before any other message of the window is handled.
     control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     control->handle_ = window;
-    OwnWindows().emplace_back(window, control);
+    KnownWindows().emplace_back(window, control);
   }
   if (control == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   LRESULT result = 0;
@@ -197,7 +191,7 @@ LRESULT CALLBACK TWinControl::StaticWindowProc(HWND window, UINT message, WPARAM
     Application.HandleException();
   }
   if (message == WM_NCDESTROY) {
-    ForgetOwnWindow(window);
+    ForgetDestroyedWindows(window);
     control->handle_ = nullptr;
   }
   return result;

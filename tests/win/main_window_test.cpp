@@ -8,6 +8,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "F_Main.h"
 #include "support/MessagePump.h"
@@ -180,6 +181,29 @@ INSTANTIATE_TEST_SUITE_P(Layout, MainWindowControl,
                                          ControlRow{"TabSheet2", FormMainId::TabSheet2, FormMainId::pgc, u"TTabSheet"},
                                          ControlRow{"memDAT", FormMainId::memDAT, FormMainId::TabSheet2, u"Edit"}),
                          [](const testing::TestParamInfo<ControlRow>& info) { return info.param.name; });
+
+// The toolkit finds the object behind each of its windows, of its own classes and the system's,
+// and nothing for any other window or for a window that has gone.
+TEST_F(MainWindow, ControlsAreFoundByTheirWindowsUntilTheWindowsGo) {
+  const std::pair<const char*, toolkit::TWinControl*> controls[] = {
+      {"form", FormMain},           {"Label1", &FormMain->Label1},       {"lblCmdLine", &FormMain->lblCmdLine},
+      {"pgc", &FormMain->pgc},      {"TabSheet1", &FormMain->TabSheet1}, {"memXML", &FormMain->memXML},
+      {"TabSheet2", &FormMain->TabSheet2}, {"memDAT", &FormMain->memDAT}};
+  std::vector<HWND> windows;
+  for (const auto& [name, control] : controls) {
+    EXPECT_EQ(toolkit::TWinControl::FromHandle(control->Handle()), control) << name;
+    windows.push_back(control->Handle());
+  }
+  const HWND other = CreateWindowExW(0, L"Static", L"", WS_CHILD, 0, 0, 10, 10, Window(), nullptr, nullptr, nullptr);
+  EXPECT_EQ(toolkit::TWinControl::FromHandle(other), nullptr) << "a window that the toolkit did not make";
+  EXPECT_EQ(toolkit::TWinControl::FromHandle(GetDesktopWindow()), nullptr);
+
+  DestroyWindow(Window());
+  for (size_t i = 0; i < windows.size(); ++i) {
+    EXPECT_FALSE(IsWindow(windows[i]));
+    EXPECT_EQ(toolkit::TWinControl::FromHandle(windows[i]), nullptr) << controls[i].first;
+  }
+}
 
 TEST_F(MainWindow, ControlsStandWhereTheLayoutPutsThem) {
   if (!AtDesignResolution()) GTEST_SKIP() << "the designed pixels hold at 96 pixels per inch";
