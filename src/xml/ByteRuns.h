@@ -65,6 +65,30 @@ inline const char16_t* SkipPlainUnits(const char16_t* p, const char16_t* end) {
   return p;
 }
 
+// Skips UTF-16 units that continue a name and are ASCII but no colon (letters, digits, - . _),
+// eight at a time with SSE2 while eight remain before end; gives the first unit not skipped
+// (or where it stopped looking).
+inline const char16_t* SkipPlainNameUnits(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  const auto between = [](__m128i v, short low, short high) {
+    return _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(low - 1))), _mm_cmplt_epi16(v, _mm_set1_epi16(short(high + 1))));
+  };
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Setting 0x20 folds the capitals onto the small letters and moves no other unit there.
+    __m128i kept = _mm_or_si128(between(_mm_or_si128(v, _mm_set1_epi16(0x20)), 'a', 'z'), between(v, '0', '9'));
+    kept = _mm_or_si128(kept, _mm_cmpeq_epi16(v, _mm_set1_epi16('-')));
+    kept = _mm_or_si128(kept, _mm_cmpeq_epi16(v, _mm_set1_epi16('.')));
+    kept = _mm_or_si128(kept, _mm_cmpeq_epi16(v, _mm_set1_epi16('_')));
+    const unsigned stopped = ~unsigned(_mm_movemask_epi8(kept)) & 0xFFFFu;
+    if (stopped != 0) return p + (std::countr_zero(stopped) >> 1);
+    p += 8;
+  }
+#endif
+  (void)end;
+  return p;
+}
+
 // The first carriage return in [p, end), or end: eight UTF-16 units at a time with SSE2.
 inline const char16_t* FindCarriageReturn(const char16_t* p, const char16_t* end) {
 #if defined(__SSE2__)

@@ -133,6 +133,7 @@ typename DocumentParser<Unit>::Name DocumentParser<Unit>::ScanQualifiedName(cons
   if (c0 < 0x80 && (kAscii.v[c0] & kClassNameStart)) {
     // One pass over an ASCII name, stopping only at its colons.
     for (;;) {
+      if constexpr (sizeof(Unit) == 2) e = SkipPlainNameUnits(e, this->end);
       unsigned c = At(e);
       while (ClassOf(c) & kClassNamePlain) c = At(++e);
       if (c != ':') break;

@@ -25,6 +25,14 @@ const Unit* DocumentParser<Unit>::DeclarationValue(const Unit* q, View* value) c
 
 template <class Unit>
 void DocumentParser<Unit>::EncodingDeclared(View value) const {
+  // A document read as UTF-16 most often declares just that, in capitals: it fits whatever
+  // the order.
+  if constexpr (sizeof(Unit) == 2) {
+    static constexpr char16_t kUtf16[] = u"UTF-16";
+    if (value.size() == 6 && SameBytes(value.data(), kUtf16, sizeof kUtf16 - sizeof(char16_t)) &&
+        (encoding_.actual == Encoding::Utf16LE || encoding_.actual == Encoding::Utf16BE))
+      return;
+  }
   // As bytes for the look-up: a name longer than any the parser knows is none of them.
   char bytes[64];
   const size_t kept = value.size() <= sizeof bytes ? value.size() : 0;

@@ -59,11 +59,13 @@ class NameTable {
     };
     // A few names are compared one by one; the index takes them over when there are more.
     if (!indexed_) {
+      // They are the inline part of the entries, one after another.
       const size_t count = entries_.size();
-      for (size_t i = 0; i < count; ++i)
-        if (same(uint32_t(i))) {
-          listProbes_ += i + 1;
-          return &entries_[i];
+      Entry* const listed = &entries_[0];
+      for (Entry* e = listed; e != listed + count; ++e)
+        if (e->size == qname.size() && e->ns == ns && SameBytes(e->units, qname.data(), qname.size() * sizeof(Unit))) {
+          listProbes_ += size_t(e - listed) + 1;
+          return e;
         }
       listProbes_ += count;
       if (count < kListed) return Add(qname, ns, arena, firstColon, lastColon);
