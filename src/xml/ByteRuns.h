@@ -131,27 +131,25 @@ inline const Unit* SkipSpaces(const Unit* p, const Unit* end) {
 }
 
 // Whether n bytes at a and b are equal: an inline comparison for the short runs of names,
-// eight bytes at a time, reading nothing outside either run.
+// eight, four or two bytes at a time, the last group overlapping the ones before, reading
+// nothing outside either run.
 inline bool SameBytes(const void* a, const void* b, size_t n) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
-  for (; n >= 8; n -= 8, x += 8, y += 8) {
-    uint64_t u, v;
-    std::memcpy(&u, x, 8);
-    std::memcpy(&v, y, 8);
-    if (u != v) return false;
+  const auto same = [&](size_t at, auto word) {
+    decltype(word) u, v;
+    std::memcpy(&u, x + at, sizeof u);
+    std::memcpy(&v, y + at, sizeof v);
+    return u == v;
+  };
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (!same(i, uint64_t{})) return false;
+    return same(n - 8, uint64_t{});
   }
-  if (n >= 4) {
-    uint32_t u, v, s, t;
-    std::memcpy(&u, x, 4);
-    std::memcpy(&v, y, 4);
-    std::memcpy(&s, x + n - 4, 4);
-    std::memcpy(&t, y + n - 4, 4);
-    return u == v && s == t;
-  }
-  for (; n > 0; --n)
-    if (*x++ != *y++) return false;
-  return true;
+  if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+  if (n >= 2) return same(0, uint16_t{}) && same(n - 2, uint16_t{});
+  return n == 0 || *x == *y;
 }
 
 }  // namespace xml::detail

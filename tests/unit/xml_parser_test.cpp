@@ -442,9 +442,10 @@ TEST(XmlParser, MarkupDataFoundAtEveryOffset) {
   }
 }
 
-// Names are scanned, widened and copied many units at a time in either form: at every length,
-// a unit at every offset is taken into the name or ends it as its class says, the name comes
-// out whole, and a colon at every offset splits it.
+// Names are scanned, widened, copied and compared many units at a time in either form: at
+// every length, a unit at every offset is taken into the name or ends it as its class says,
+// the name comes out whole, a name that differs from another in that unit is told apart from
+// it, and a colon there splits it.
 TEST(XmlParser, NamesReadAtEveryLengthAndOffset) {
   const std::u32string inName = U"-._09AZaz\u00E9\u0161", outOfName = U"/@[`{~\x01";
   for (const bool utf16 : {false, true}) {
@@ -462,6 +463,16 @@ TEST(XmlParser, NamesReadAtEveryLengthAndOffset) {
           ASSERT_NE(r.document, nullptr) << int(r.error->code);
           EXPECT_EQ(r.document->DocumentElement()->Name(), std::u16string(name.begin(), name.end()));
         }
+        // An end tag that differs from its start tag in one unit, or a sibling's name that
+        // does, is told apart.
+        const std::u32string plain(length, U'n'), other = named(U'm');
+        EXPECT_EQ(xml::Parse(InForm(U"<" + plain + U"></" + other + U">", utf16)).error->code, ErrorCode::EndTagMismatch);
+        const xml::ParseResult siblings =
+            xml::Parse(InForm(U"<r><" + plain + U"/><" + other + U"/><" + plain + U"/></r>", utf16));
+        ASSERT_NE(siblings.document, nullptr);
+        const xml::Node* first = siblings.document->DocumentElement()->FirstChild();
+        EXPECT_EQ(xml::AsElement(first->NextSibling())->Name(), std::u16string(other.begin(), other.end()));
+        EXPECT_EQ(xml::AsElement(first->NextSibling()->NextSibling())->Name(), std::u16string(plain.begin(), plain.end()));
         for (const char32_t c : outOfName) {
           const std::u32string name = named(c);
           EXPECT_FALSE(xml::Parse(InForm(U"<" + name + U"/>", utf16)).document) << uint32_t(c);
