@@ -59,8 +59,15 @@ class NameTable {
     };
     // A few names are compared one by one; the index takes them over when there are more.
     if (!indexed_) {
-      // They are the inline part of the entries, one after another.
+      // They are the inline part of the entries, one after another; a name of a length that
+      // none of them has (as far as the lengths' low bits tell) is none of them.
       const size_t count = entries_.size();
+      const uint64_t lengthBit = uint64_t(1) << (qname.size() % 64);
+      if ((listedLengths_ & lengthBit) == 0 && count < kListed) {
+        listedLengths_ |= lengthBit;
+        return Add(qname, ns, arena, firstColon, lastColon);
+      }
+      listedLengths_ |= lengthBit;
       Entry* const listed = &entries_[0];
       for (Entry* e = listed; e != listed + count; ++e)
         if (e->size == qname.size() && e->ns == ns && SameBytes(e->units, qname.data(), qname.size() * sizeof(Unit))) {
@@ -110,6 +117,7 @@ class NameTable {
   bool indexed_ = false;
   bool keyed_ = false;
   size_t listProbes_ = 0;  // entries compared while the names were few
+  uint64_t listedLengths_ = 0;  // bit k set: some listed name's length is k modulo 64
 };
 
 }  // namespace xml::detail

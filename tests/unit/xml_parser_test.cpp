@@ -472,7 +472,9 @@ TEST(XmlParser, NamesReadAtEveryLengthAndOffset) {
         ASSERT_NE(siblings.document, nullptr);
         const xml::Node* first = siblings.document->DocumentElement()->FirstChild();
         EXPECT_EQ(xml::AsElement(first->NextSibling())->Name(), std::u16string(other.begin(), other.end()));
-        EXPECT_EQ(xml::AsElement(first->NextSibling()->NextSibling())->Name(), std::u16string(plain.begin(), plain.end()));
+        const std::u16string_view third = xml::AsElement(first->NextSibling()->NextSibling())->Name();
+        EXPECT_EQ(third, std::u16string(plain.begin(), plain.end()));
+        EXPECT_EQ(third.data(), xml::AsElement(first)->Name().data()) << "one record for each distinct name";
         for (const char32_t c : outOfName) {
           const std::u32string name = named(c);
           EXPECT_FALSE(xml::Parse(InForm(U"<" + name + U"/>", utf16)).document) << uint32_t(c);
