@@ -118,7 +118,6 @@ typename NameTable<Unit>::Entry* NameTable<Unit>::Add(View qname, const std::u16
                                                       uint32_t firstColon, uint32_t lastColon) {
   Entry& e = entries_.Push();
   e = Entry{qname.data(), uint32_t(qname.size()), firstColon, lastColon, ns, MakeRecord(qname, ns, arena), nullptr, nullptr};
-  if (index_.Flooded()) Rekey();
   return &e;
 }
 

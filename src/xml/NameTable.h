@@ -79,9 +79,9 @@ class NameTable {
       Index();
     }
     const uint32_t found = index_.FindOrAdd(Hash(qname, ns), uint32_t(entries_.size()), same);
-    if (found == FlatIndex::kNone) return Add(qname, ns, arena, firstColon, lastColon);
+    Entry* const entry = found == FlatIndex::kNone ? Add(qname, ns, arena, firstColon, lastColon) : &entries_[found];
     if (index_.Flooded()) Rekey();
-    return &entries_[found];
+    return entry;
   }
 
   // Whether the entry's name, as written, stands at q and ends there (q before end, a zero
@@ -97,8 +97,8 @@ class NameTable {
   bool Keyed() const { return keyed_; }
 
  private:
-  // The entry of a name that the index has just taken under the next entry's number, with its
-  // record in the arena.
+  // The entry of a name that the index (when there is one) has just taken under the next
+  // entry's number, with its record in the arena.
   Entry* Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon);
   // After a run far longer than chance gives: the table moves to the keyed hash for good.
   void Rekey();
