@@ -9,6 +9,24 @@
 
 namespace xml::detail {
 
+namespace {
+
+// Whether a document read as UTF-16 declares just that, in capitals, as it most often does: the
+// name then fits whatever the order, with no look-up.
+template <class Unit>
+bool DeclaresUtf16AsItIs(std::basic_string_view<Unit> value, Encoding actual) {
+  if constexpr (sizeof(Unit) == 2) {
+    static constexpr char16_t kUtf16[] = u"UTF-16";
+    return value.size() == 6 && SameBytes(value.data(), kUtf16, sizeof kUtf16 - sizeof(char16_t)) &&
+           (actual == Encoding::Utf16LE || actual == Encoding::Utf16BE);
+  } else {
+    (void)value, (void)actual;
+    return false;
+  }
+}
+
+}  // namespace
+
 template <class Unit>
 const Unit* DocumentParser<Unit>::DeclarationValue(const Unit* q, View* value) const {
   q = SkipSpace(q);
@@ -25,14 +43,6 @@ const Unit* DocumentParser<Unit>::DeclarationValue(const Unit* q, View* value) c
 
 template <class Unit>
 void DocumentParser<Unit>::EncodingDeclared(View value) const {
-  // A document read as UTF-16 most often declares just that, in capitals: it fits whatever
-  // the order.
-  if constexpr (sizeof(Unit) == 2) {
-    static constexpr char16_t kUtf16[] = u"UTF-16";
-    if (value.size() == 6 && SameBytes(value.data(), kUtf16, sizeof kUtf16 - sizeof(char16_t)) &&
-        (encoding_.actual == Encoding::Utf16LE || encoding_.actual == Encoding::Utf16BE))
-      return;
-  }
   // As bytes for the look-up: a name longer than any the parser knows is none of them.
   char bytes[64];
   const size_t kept = value.size() <= sizeof bytes ? value.size() : 0;
@@ -51,7 +61,7 @@ void DocumentParser<Unit>::XmlDeclaration() {
   if (usual != 0) value = View(this->p + 30, encoding_.name.size());
   else usual = UsualDeclaration(this->p, size_t(this->end - this->p), &value);
   if (usual != 0) {
-    if (!value.empty()) EncodingDeclared(value);
+    if (!value.empty() && !DeclaresUtf16AsItIs(value, encoding_.actual)) EncodingDeclared(value);
     this->p += usual;
     return;
   }
@@ -73,7 +83,7 @@ void DocumentParser<Unit>::XmlDeclaration() {
       if (!fits) Fail(ErrorCode::BadXmlDeclaration, value.data() + i);
     }
     if (value.empty()) Fail(ErrorCode::BadXmlDeclaration, value.data());
-    EncodingDeclared(value);
+    if (!DeclaresUtf16AsItIs(value, encoding_.actual)) EncodingDeclared(value);
     space = this->IsSpaceAt(q);
     q = SkipSpace(q);
   }
