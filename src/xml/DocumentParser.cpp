@@ -40,7 +40,8 @@ void DocumentParser<Unit>::Content() {
       q = SkipSpaces(q, this->end);
       c = At(q);
     }
-    while (ClassOf(c) & kClassSpace) {
+    // Markup after the indentation needs no look at its class.
+    while (c != '<' && (ClassOf(c) & kClassSpace)) {
       cr |= c == '\r';
       c = At(++q);
     }
@@ -54,11 +55,11 @@ void DocumentParser<Unit>::Content() {
         if constexpr (sizeof(Unit) == 1) q = SkipPlainBytes<'<', '&', ']'>(q, this->end);
         else q = SkipPlainUnits<'<', '&', ']'>(q, this->end);
         c = At(q);
+        if (c == '<' || c == '&') break;  // where the scan mostly stops
         if (ClassOf(c) & kClassText) {
           ++q;
           continue;
         }
-        if (c == '<' || c == '&') break;
         if (c == '\r') {
           cr = true;
           ++q;
