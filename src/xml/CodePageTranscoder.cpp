@@ -4,11 +4,18 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "xml/Unicode.h"
 
 namespace xml::detail {
 
 namespace {
+
+// Bytes of room past the decoded text, which whole groups of bytes are written into.
+constexpr size_t kSpare = 16;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
@@ -112,18 +119,29 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
   const auto* p = begin;
   size_t used = out.size();
   // Room for the text in the most usual case and for the first block's worst case at once.
-  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * std::min(kBlock, bytes.size()) + 8);
+  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * std::min(kBlock, bytes.size()) + kSpare);
   stretchFailedUntil_ = begin;
   while (p < end) {
-    // A block at a time, with room for three bytes of UTF-8 a byte and eight to spare: ASCII
-    // is copied eight bytes at a time and a kept answer four, and the next write overwrites
-    // what lies past the text.
+    // A block at a time, with room for three bytes of UTF-8 a byte and sixteen to spare: ASCII
+    // is copied sixteen or eight bytes at a time and a kept answer four, and the next write
+    // overwrites what lies past the text.
     const auto* const blockEnd = p + std::min<size_t>(kBlock, size_t(end - p));
-    const auto room = [&] { return 3 * size_t(blockEnd > p ? blockEnd - p : 0) + 8; };
+    const auto room = [&] { return 3 * size_t(blockEnd > p ? blockEnd - p : 0) + kSpare; };
     if (out.size() < used + room()) out.resize(used + room());
     char* o = out.data() + used;
     while (p < blockEnd) {
       if (*p < 0x80) {
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
+          const auto high = unsigned(_mm_movemask_epi8(w));
+          const size_t ascii = high == 0 ? 16 : size_t(std::countr_zero(high));
+          p += ascii;
+          o += ascii;
+          continue;
+        }
+#endif
         if (end - p < 8) {
           *o++ = char(*p++);
           continue;
