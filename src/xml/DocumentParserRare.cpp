@@ -56,11 +56,16 @@ void DocumentParser<Unit>::EncodingDeclared(View value) const {
 template <class Unit>
 void DocumentParser<Unit>::XmlDeclaration() {
   View value;
-  // The usual form, found before the parse (on the same ASCII bytes) or here.
-  size_t usual = encoding_.usualLength;
-  if (usual != 0) value = View(this->p + 30, encoding_.name.size());
-  else usual = UsualDeclaration(this->p, size_t(this->end - this->p), &value);
-  if (usual != 0) {
+  // The usual form, found before the parse (on the same ASCII bytes), where its name was looked
+  // up too: a name that stands for the encoding the bytes are read in fits them.
+  if (encoding_.usualLength != 0) {
+    if (!encoding_.name.empty() && encoding_.named != encoding_.actual)
+      EncodingDeclared(View(this->p + 30, encoding_.name.size()));
+    this->p += encoding_.usualLength;
+    return;
+  }
+  // Or found here.
+  if (const size_t usual = UsualDeclaration(this->p, size_t(this->end - this->p), &value); usual != 0) {
     if (!value.empty() && !DeclaresUtf16AsItIs(value, encoding_.actual)) EncodingDeclared(value);
     this->p += usual;
     return;
