@@ -38,6 +38,24 @@ void Put(char* o, uint32_t packed) {
   }
 }
 
+// How many bytes in [p, end) are from 0x80 up.
+size_t HighBytes(const unsigned char* p, const unsigned char* end) {
+  size_t high = 0;
+#if defined(__SSE2__)
+  // Counted in each of sixteen lanes, summed before a lane can overflow.
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    __m128i lanes = zero;
+    for (int i = 0; i < 255 && end - p >= 16; ++i, p += 16)
+      lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero));
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    high += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; p < end; ++p) high += *p >> 7;
+  return high;
+}
+
 // How many of the eight bytes in w, in memory order, are below 0x80 before the first that is not.
 size_t AsciiPrefix(uint64_t w) {
   const uint64_t high = w & 0x8080808080808080ull;
@@ -118,15 +136,20 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
   const auto* const end = begin + bytes.size();
   const auto* p = begin;
   size_t used = out.size();
+  // A block at a time, with room for its worst case: a character of UTF-8 takes at most two
+  // bytes more than its bytes from 0x80 up, and no more than its bytes when it is ASCII. Sixteen
+  // bytes to spare: ASCII is copied sixteen or eight bytes at a time and a kept answer four, and
+  // the next write overwrites what lies past the text.
+  const auto blockEndAt = [&](const unsigned char* at) { return at + std::min<size_t>(kBlock, size_t(end - at)); };
+  size_t high = HighBytes(p, blockEndAt(p));
   // Room for the text in the most usual case and for the first block's worst case at once.
-  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * std::min(kBlock, bytes.size()) + kSpare);
+  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * high + kSpare);
   stretchFailedUntil_ = begin;
-  while (p < end) {
-    // A block at a time, with room for three bytes of UTF-8 a byte and sixteen to spare: ASCII
-    // is copied sixteen or eight bytes at a time and a kept answer four, and the next write
-    // overwrites what lies past the text.
-    const auto* const blockEnd = p + std::min<size_t>(kBlock, size_t(end - p));
-    const auto room = [&] { return 3 * size_t(blockEnd > p ? blockEnd - p : 0) + kSpare; };
+  for (bool first = true; p < end; first = false) {
+    const auto* const blockEnd = blockEndAt(p);
+    if (!first) high = HighBytes(p, blockEnd);
+    // What is left of the block has no more of them than the whole block.
+    const auto room = [&] { return size_t(blockEnd > p ? blockEnd - p : 0) + 2 * high + kSpare; };
     if (out.size() < used + room()) out.resize(used + room());
     char* o = out.data() + used;
     while (p < blockEnd) {
