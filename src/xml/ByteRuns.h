@@ -65,6 +65,30 @@ inline const char16_t* SkipPlainUnits(const char16_t* p, const char16_t* end) {
   return p;
 }
 
+// Skips UTF-16 units that continue a name and are ASCII but no colon (letters, digits, - . _),
+// eight at a time with SSE2 while eight remain before end; gives the first unit not skipped
+// (or where it stopped looking).
+inline const char16_t* SkipPlainNameUnits(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  const auto between = [](__m128i v, short low, short high) {
+    return _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(short(low - 1))), _mm_cmplt_epi16(v, _mm_set1_epi16(short(high + 1))));
+  };
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Setting 0x20 folds the capitals onto the small letters and moves no other unit there.
+    __m128i kept = _mm_or_si128(between(_mm_or_si128(v, _mm_set1_epi16(0x20)), 'a', 'z'), between(v, '0', '9'));
+    kept = _mm_or_si128(kept, _mm_cmpeq_epi16(v, _mm_set1_epi16('-')));
+    kept = _mm_or_si128(kept, _mm_cmpeq_epi16(v, _mm_set1_epi16('.')));
+    kept = _mm_or_si128(kept, _mm_cmpeq_epi16(v, _mm_set1_epi16('_')));
+    const unsigned stopped = ~unsigned(_mm_movemask_epi8(kept)) & 0xFFFFu;
+    if (stopped != 0) return p + (std::countr_zero(stopped) >> 1);
+    p += 8;
+  }
+#endif
+  (void)end;
+  return p;
+}
+
 // The first carriage return in [p, end), or end: eight UTF-16 units at a time with SSE2.
 inline const char16_t* FindCarriageReturn(const char16_t* p, const char16_t* end) {
 #if defined(__SSE2__)
@@ -107,27 +131,25 @@ inline const Unit* SkipSpaces(const Unit* p, const Unit* end) {
 }
 
 // Whether n bytes at a and b are equal: an inline comparison for the short runs of names,
-// eight bytes at a time, reading nothing outside either run.
+// eight, four or two bytes at a time, the last group overlapping the ones before, reading
+// nothing outside either run.
 inline bool SameBytes(const void* a, const void* b, size_t n) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
-  for (; n >= 8; n -= 8, x += 8, y += 8) {
-    uint64_t u, v;
-    std::memcpy(&u, x, 8);
-    std::memcpy(&v, y, 8);
-    if (u != v) return false;
+  const auto same = [&](size_t at, auto word) {
+    decltype(word) u, v;
+    std::memcpy(&u, x + at, sizeof u);
+    std::memcpy(&v, y + at, sizeof v);
+    return u == v;
+  };
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (!same(i, uint64_t{})) return false;
+    return same(n - 8, uint64_t{});
   }
-  if (n >= 4) {
-    uint32_t u, v, s, t;
-    std::memcpy(&u, x, 4);
-    std::memcpy(&v, y, 4);
-    std::memcpy(&s, x + n - 4, 4);
-    std::memcpy(&t, y + n - 4, 4);
-    return u == v && s == t;
-  }
-  for (; n > 0; --n)
-    if (*x++ != *y++) return false;
-  return true;
+  if (n >= 4) return same(0, uint32_t{}) && same(n - 4, uint32_t{});
+  if (n >= 2) return same(0, uint16_t{}) && same(n - 2, uint16_t{});
+  return n == 0 || *x == *y;
 }
 
 }  // namespace xml::detail

@@ -4,11 +4,18 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "xml/Unicode.h"
 
 namespace xml::detail {
 
 namespace {
+
+// Bytes of room past the decoded text, which whole groups of bytes are written into.
+constexpr size_t kSpare = 16;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
@@ -29,6 +36,24 @@ void Put(char* o, uint32_t packed) {
   } else {
     for (int i = 0; i < 3; ++i) o[i] = char((packed >> (8 * i)) & 0xFF);
   }
+}
+
+// How many bytes in [p, end) are from 0x80 up.
+size_t HighBytes(const unsigned char* p, const unsigned char* end) {
+  size_t high = 0;
+#if defined(__SSE2__)
+  // Counted in each of sixteen lanes, summed before a lane can overflow.
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    __m128i lanes = zero;
+    for (int i = 0; i < 255 && end - p >= 16; ++i, p += 16)
+      lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero));
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    high += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; p < end; ++p) high += *p >> 7;
+  return high;
 }
 
 // How many of the eight bytes in w, in memory order, are below 0x80 before the first that is not.
@@ -111,19 +136,35 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
   const auto* const end = begin + bytes.size();
   const auto* p = begin;
   size_t used = out.size();
+  // A block at a time, with room for its worst case: a character of UTF-8 takes at most two
+  // bytes more than its bytes from 0x80 up, and no more than its bytes when it is ASCII. Sixteen
+  // bytes to spare: ASCII is copied sixteen or eight bytes at a time and a kept answer four, and
+  // the next write overwrites what lies past the text.
+  const auto blockEndAt = [&](const unsigned char* at) { return at + std::min<size_t>(kBlock, size_t(end - at)); };
+  size_t high = HighBytes(p, blockEndAt(p));
   // Room for the text in the most usual case and for the first block's worst case at once.
-  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * std::min(kBlock, bytes.size()) + 8);
+  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * high + kSpare);
   stretchFailedUntil_ = begin;
-  while (p < end) {
-    // A block at a time, with room for three bytes of UTF-8 a byte and eight to spare: ASCII
-    // is copied eight bytes at a time and a kept answer four, and the next write overwrites
-    // what lies past the text.
-    const auto* const blockEnd = p + std::min<size_t>(kBlock, size_t(end - p));
-    const auto room = [&] { return 3 * size_t(blockEnd > p ? blockEnd - p : 0) + 8; };
+  for (bool first = true; p < end; first = false) {
+    const auto* const blockEnd = blockEndAt(p);
+    if (!first) high = HighBytes(p, blockEnd);
+    // What is left of the block has no more of them than the whole block.
+    const auto room = [&] { return size_t(blockEnd > p ? blockEnd - p : 0) + 2 * high + kSpare; };
     if (out.size() < used + room()) out.resize(used + room());
     char* o = out.data() + used;
     while (p < blockEnd) {
       if (*p < 0x80) {
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
+          const auto high = unsigned(_mm_movemask_epi8(w));
+          const size_t ascii = high == 0 ? 16 : size_t(std::countr_zero(high));
+          p += ascii;
+          o += ascii;
+          continue;
+        }
+#endif
         if (end - p < 8) {
           *o++ = char(*p++);
           continue;

@@ -40,7 +40,8 @@ void DocumentParser<Unit>::Content() {
       q = SkipSpaces(q, this->end);
       c = At(q);
     }
-    while (ClassOf(c) & kClassSpace) {
+    // Markup after the indentation needs no look at its class.
+    while (c != '<' && (ClassOf(c) & kClassSpace)) {
       cr |= c == '\r';
       c = At(++q);
     }
@@ -54,11 +55,11 @@ void DocumentParser<Unit>::Content() {
         if constexpr (sizeof(Unit) == 1) q = SkipPlainBytes<'<', '&', ']'>(q, this->end);
         else q = SkipPlainUnits<'<', '&', ']'>(q, this->end);
         c = At(q);
+        if (c == '<' || c == '&') break;  // where the scan mostly stops
         if (ClassOf(c) & kClassText) {
           ++q;
           continue;
         }
-        if (c == '<' || c == '&') break;
         if (c == '\r') {
           cr = true;
           ++q;
@@ -133,6 +134,7 @@ typename DocumentParser<Unit>::Name DocumentParser<Unit>::ScanQualifiedName(cons
   if (c0 < 0x80 && (kAscii.v[c0] & kClassNameStart)) {
     // One pass over an ASCII name, stopping only at its colons.
     for (;;) {
+      if constexpr (sizeof(Unit) == 2) e = SkipPlainNameUnits(e, this->end);
       unsigned c = At(e);
       while (ClassOf(c) & kClassNamePlain) c = At(++e);
       if (c != ':') break;

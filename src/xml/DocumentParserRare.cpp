@@ -9,6 +9,24 @@
 
 namespace xml::detail {
 
+namespace {
+
+// Whether a document read as UTF-16 declares just that, in capitals, as it most often does: the
+// name then fits whatever the order, with no look-up.
+template <class Unit>
+bool DeclaresUtf16AsItIs(std::basic_string_view<Unit> value, Encoding actual) {
+  if constexpr (sizeof(Unit) == 2) {
+    static constexpr char16_t kUtf16[] = u"UTF-16";
+    return value.size() == 6 && SameBytes(value.data(), kUtf16, sizeof kUtf16 - sizeof(char16_t)) &&
+           (actual == Encoding::Utf16LE || actual == Encoding::Utf16BE);
+  } else {
+    (void)value, (void)actual;
+    return false;
+  }
+}
+
+}  // namespace
+
 template <class Unit>
 const Unit* DocumentParser<Unit>::DeclarationValue(const Unit* q, View* value) const {
   q = SkipSpace(q);
@@ -38,12 +56,17 @@ void DocumentParser<Unit>::EncodingDeclared(View value) const {
 template <class Unit>
 void DocumentParser<Unit>::XmlDeclaration() {
   View value;
-  // The usual form, found before the parse (on the same ASCII bytes) or here.
-  size_t usual = encoding_.usualLength;
-  if (usual != 0) value = View(this->p + 30, encoding_.name.size());
-  else usual = UsualDeclaration(this->p, size_t(this->end - this->p), &value);
-  if (usual != 0) {
-    if (!value.empty()) EncodingDeclared(value);
+  // The usual form, found before the parse (on the same ASCII bytes), where its name was looked
+  // up too: a name that stands for the encoding the bytes are read in fits them.
+  if (encoding_.usualLength != 0) {
+    if (!encoding_.name.empty() && encoding_.named != encoding_.actual)
+      EncodingDeclared(View(this->p + 30, encoding_.name.size()));
+    this->p += encoding_.usualLength;
+    return;
+  }
+  // Or found here.
+  if (const size_t usual = UsualDeclaration(this->p, size_t(this->end - this->p), &value); usual != 0) {
+    if (!value.empty() && !DeclaresUtf16AsItIs(value, encoding_.actual)) EncodingDeclared(value);
     this->p += usual;
     return;
   }
@@ -65,7 +88,7 @@ void DocumentParser<Unit>::XmlDeclaration() {
       if (!fits) Fail(ErrorCode::BadXmlDeclaration, value.data() + i);
     }
     if (value.empty()) Fail(ErrorCode::BadXmlDeclaration, value.data());
-    EncodingDeclared(value);
+    if (!DeclaresUtf16AsItIs(value, encoding_.actual)) EncodingDeclared(value);
     space = this->IsSpaceAt(q);
     q = SkipSpace(q);
   }

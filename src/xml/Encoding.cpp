@@ -87,6 +87,8 @@ ByteOrderMark DetectByteOrderMark(std::string_view b) {
 UnreadableForm DetectUnreadableForm(std::string_view b) {
   // Mostly the first two bytes are neither zero nor a mark that a zero may follow.
   if (b.size() < 2 || (b[0] != 0 && b[1] != 0 && b[0] != '\xFF')) return {};
+  // Or they are UTF-16's little-endian mark, which only UTF-32's mark extends with two zeros.
+  if (b[0] == '\xFF' && b[1] == '\xFE' && !(b.size() >= 4 && b[2] == 0 && b[3] == 0)) return {};
   // The first four bytes, zero past the end: a zero byte never starts a readable document.
   unsigned char c[4] = {0, 0, 0, 0};
   for (size_t i = 0; i < 4 && i < b.size(); ++i) c[i] = static_cast<unsigned char>(b[i]);

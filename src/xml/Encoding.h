@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "os/CodePageDecoder.h"
 #include "xml/Unicode.h"
 
@@ -74,13 +78,26 @@ bool UsualEncodingPrefix(const Unit* p, size_t size) {
     static constexpr std::array<uint64_t, kWords> kDouble = words('"'), kSingle = words('\'');
     constexpr uint64_t kLastWordMask = (uint64_t(1) << (8 * sizeof(Unit) * (kCompared % kPerWord))) - 1;
     if (size < 32) return false;
+    const std::array<uint64_t, kWords>& expected = p[14] == Unit('\'') ? kSingle : kDouble;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, the units past the compared ones masked in the last group.
+    const auto* text = reinterpret_cast<const __m128i*>(p);
+    const auto* want = reinterpret_cast<const __m128i*>(expected.data());
+    constexpr size_t kVectors = kWords / 2;
+    __m128i same = _mm_cmpeq_epi8(_mm_and_si128(_mm_loadu_si128(text + kVectors - 1),
+                                                _mm_set_epi64x(int64_t(kLastWordMask), -1)),
+                                  _mm_loadu_si128(want + kVectors - 1));
+    for (size_t i = 0; i + 1 < kVectors; ++i)
+      same = _mm_and_si128(same, _mm_cmpeq_epi8(_mm_loadu_si128(text + i), _mm_loadu_si128(want + i)));
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
     uint64_t w[kWords];
     std::memcpy(w, p, sizeof w);
     w[kWords - 1] &= kLastWordMask;
-    const std::array<uint64_t, kWords>& expected = p[14] == Unit('\'') ? kSingle : kDouble;
     for (size_t i = 0; i < kWords; ++i)
       if (w[i] != expected[i]) return false;
     return true;
+#endif
   } else {
     (void)p, (void)size;
     return false;

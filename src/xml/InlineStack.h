@@ -67,9 +67,13 @@ class InlineStack {
     if (top_ == begin_ && chunk_ != 0) Retreat();
   }
   void clear() noexcept {
-    chunk_ = 0;
-    begin_ = top_ = inline_.items;
-    limit_ = inline_.items + N;
+    // In the inline part, the current chunk is already the inline part: the common case.
+    if (chunk_ != 0) {
+      chunk_ = 0;
+      begin_ = inline_.items;
+      limit_ = inline_.items + N;
+    }
+    top_ = inline_.items;
     size_ = 0;
   }
   void push_back(const T& item) { Push() = item; }

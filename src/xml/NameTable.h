@@ -59,20 +59,29 @@ class NameTable {
     };
     // A few names are compared one by one; the index takes them over when there are more.
     if (!indexed_) {
+      // They are the inline part of the entries, one after another; a name of a length that
+      // none of them has (as far as the lengths' low bits tell) is none of them.
       const size_t count = entries_.size();
-      for (size_t i = 0; i < count; ++i)
-        if (same(uint32_t(i))) {
-          listProbes_ += i + 1;
-          return &entries_[i];
+      const uint64_t lengthBit = uint64_t(1) << (qname.size() % 64);
+      if ((listedLengths_ & lengthBit) == 0 && count < kListed) {
+        listedLengths_ |= lengthBit;
+        return Add(qname, ns, arena, firstColon, lastColon);
+      }
+      listedLengths_ |= lengthBit;
+      Entry* const listed = &entries_[0];
+      for (Entry* e = listed; e != listed + count; ++e)
+        if (e->size == qname.size() && e->ns == ns && SameBytes(e->units, qname.data(), qname.size() * sizeof(Unit))) {
+          listProbes_ += size_t(e - listed) + 1;
+          return e;
         }
       listProbes_ += count;
       if (count < kListed) return Add(qname, ns, arena, firstColon, lastColon);
       Index();
     }
     const uint32_t found = index_.FindOrAdd(Hash(qname, ns), uint32_t(entries_.size()), same);
-    if (found == FlatIndex::kNone) return Add(qname, ns, arena, firstColon, lastColon);
+    Entry* const entry = found == FlatIndex::kNone ? Add(qname, ns, arena, firstColon, lastColon) : &entries_[found];
     if (index_.Flooded()) Rekey();
-    return &entries_[found];
+    return entry;
   }
 
   // Whether the entry's name, as written, stands at q and ends there (q before end, a zero
@@ -88,8 +97,8 @@ class NameTable {
   bool Keyed() const { return keyed_; }
 
  private:
-  // The entry of a name that the index has just taken under the next entry's number, with its
-  // record in the arena.
+  // The entry of a name that the index (when there is one) has just taken under the next
+  // entry's number, with its record in the arena.
   Entry* Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon);
   // After a run far longer than chance gives: the table moves to the keyed hash for good.
   void Rekey();
@@ -108,6 +117,7 @@ class NameTable {
   bool indexed_ = false;
   bool keyed_ = false;
   size_t listProbes_ = 0;  // entries compared while the names were few
+  uint64_t listedLengths_ = 0;  // bit k set: some listed name's length is k modulo 64
 };
 
 }  // namespace xml::detail

@@ -314,7 +314,9 @@ TEST(XmlEncodings, LongDocumentsReadWhole) {
     const char* unit;  // repeated to make the text
     const char* bad;   // bytes that start no character
   } kLong[] = {{"Shift_JIS", 932, "CP932", "表ソ十", "\x81\x20"}, {"GB18030", 54936, "GB18030", "한𠀀€中", "\x81\x20"},
-               {"windows-1251", 1251, "CP1251", "Ёж ", nullptr}};
+               {"windows-1251", 1251, "CP1251", "Ёж ", nullptr},
+               // Three bytes of UTF-8 for each byte: the most that any text grows by.
+               {"windows-1252", 1252, "CP1252", "€", nullptr}};
   std::string missing;
   for (const auto& c : kLong) {
     for (size_t pad = 0; pad < 4; ++pad) {

@@ -284,6 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Utf16DeclaredWithoutMark", "<?xml version='1.0' encoding='UTF-16'?><a/>", ErrorCode::EncodingMismatch, {}},
         EncodingCase{"Utf8MarkDeclaringLatin1", "\xEF\xBB\xBF<?xml version='1.0' encoding='ISO-8859-1'?><a/>", ErrorCode::EncodingMismatch, {}},
         EncodingCase{"Utf16MarkDeclaringUtf8", Utf16("<?xml version='1.0' encoding='UTF-8'?><a/>", false), ErrorCode::EncodingMismatch, {}},
+        EncodingCase{"Utf16MarkDeclaringLatin1", Utf16("<?xml version='1.0' encoding='latin1'?><a/>", true), ErrorCode::EncodingMismatch, {}},
+        EncodingCase{"Utf16InSmallLetters", Utf16("<?xml version='1.0' encoding='utf-16'?><a>x</a>", true), std::nullopt, u"x"},
         EncodingCase{"Utf16OddLength", Utf16("<a/>", false) + "x", ErrorCode::InvalidBytes, {}},
         EncodingCase{"Utf16UnpairedSurrogate", Bytes("\xFF\xFE<\0a\0>\0\x00\xD8<\0/\0a\0>\0"), ErrorCode::InvalidBytes, {}},
         EncodingCase{"Utf8Truncated", "<a>\xE2\x82</a>", ErrorCode::InvalidBytes, {}},
@@ -436,6 +438,57 @@ TEST(XmlParser, MarkupDataFoundAtEveryOffset) {
       const xml::ParseResult pi = parse(U"<a><?t " + before + U"?>" + after + U"</a>");
       ASSERT_NE(pi.document, nullptr);
       EXPECT_EQ(xml::AsProcessingInstruction(pi.document->DocumentElement()->FirstChild())->Data().size(), at);
+    }
+  }
+}
+
+// Names are scanned, widened, copied and compared many units at a time in either form: at
+// every length, a unit at every offset is taken into the name or ends it as its class says,
+// the name comes out whole, a name that differs from another in that unit is told apart from
+// it, and a colon there splits it.
+TEST(XmlParser, NamesReadAtEveryLengthAndOffset) {
+  const std::u32string inName = U"-._09AZaz\u00E9\u0161", outOfName = U"/@[`{~\x01";
+  for (const bool utf16 : {false, true}) {
+    for (size_t length = 2; length <= 40; ++length) {
+      for (size_t at = 1; at < length; ++at) {
+        SCOPED_TRACE(std::to_string(length) + " units, at " + std::to_string(at) + (utf16 ? " in UTF-16" : " in UTF-8"));
+        const auto named = [&](char32_t c) {
+          std::u32string name(length, U'n');
+          name[at] = c;
+          return name;
+        };
+        for (const char32_t c : inName) {
+          const std::u32string name = named(c);
+          const xml::ParseResult r = xml::Parse(InForm(U"<" + name + U">t</" + name + U">", utf16));
+          ASSERT_NE(r.document, nullptr) << int(r.error->code);
+          EXPECT_EQ(r.document->DocumentElement()->Name(), std::u16string(name.begin(), name.end()));
+        }
+        // An end tag that differs from its start tag in one unit, or a sibling's name that
+        // does, is told apart.
+        const std::u32string plain(length, U'n'), other = named(U'm');
+        EXPECT_EQ(xml::Parse(InForm(U"<" + plain + U"></" + other + U">", utf16)).error->code, ErrorCode::EndTagMismatch);
+        const xml::ParseResult siblings =
+            xml::Parse(InForm(U"<r><" + plain + U"/><" + other + U"/><" + plain + U"/></r>", utf16));
+        ASSERT_NE(siblings.document, nullptr);
+        const xml::Node* first = siblings.document->DocumentElement()->FirstChild();
+        EXPECT_EQ(xml::AsElement(first->NextSibling())->Name(), std::u16string(other.begin(), other.end()));
+        const std::u16string_view third = xml::AsElement(first->NextSibling()->NextSibling())->Name();
+        EXPECT_EQ(third, std::u16string(plain.begin(), plain.end()));
+        EXPECT_EQ(third.data(), xml::AsElement(first)->Name().data()) << "one record for each distinct name";
+        for (const char32_t c : outOfName) {
+          const std::u32string name = named(c);
+          EXPECT_FALSE(xml::Parse(InForm(U"<" + name + U"/>", utf16)).document) << uint32_t(c);
+        }
+        const std::u32string prefixed = named(U':');
+        const std::u32string prefix = prefixed.substr(0, at);
+        if (at + 1 < length) {
+          const xml::ParseResult r = xml::Parse(InForm(U"<" + prefixed + U" xmlns:" + prefix + U"='u'/>", utf16));
+          ASSERT_NE(r.document, nullptr) << int(r.error->code);
+          EXPECT_EQ(r.document->DocumentElement()->Name(), std::u16string(prefixed.begin(), prefixed.end()));
+          EXPECT_EQ(r.document->DocumentElement()->LocalName(), std::u16string(length - at - 1, u'n'));
+          EXPECT_EQ(r.document->DocumentElement()->NamespaceURI(), u"u");
+        }
+      }
     }
   }
 }
