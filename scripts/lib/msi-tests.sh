@@ -204,6 +204,14 @@ quenlith_msi_tests() {
   release_check $? "upgrade: installing $older_version ended with status ${status:-none}"
   msi_check_installed "$older_version" "$older_shipped" "install $older_version"
   status=$(msi_exec upgrade /i "$package")
+  # Wine's installer now and then fails its removal of the older version inside the upgrade
+  # with 1359 (an internal error) before it changes anything: the older version must then be
+  # there as it was, and the upgrade is tried once more.
+  if [ "$status" = 1359 ]; then
+    log "upgrade: Wine's installer ended with 1359 in its removal of $older_version; trying once more"
+    msi_check_installed "$older_version" "$older_shipped" "after an upgrade that ended with 1359"
+    status=$(msi_exec upgrade-again /i "$package")
+  fi
   [ "$status" = 0 ]
   release_check $? "upgrade: installing $version over $older_version ended with status ${status:-none}"
   msi_check_installed "$version" "$shipped" "upgrade from $older_version"
