@@ -30,8 +30,9 @@ TWinControl::TCreateParams TApplicationWindow::CreateParams() const {
 void TApplicationWindow::Create(const std::u16string& title) {
   RegisterClassOnce(kClassName, TClassIcon::Program);
   const POINT centre = WorkAreaCentre();
-  CreateIn(nullptr, {centre.x, centre.y, 0, 0}, 0, TAlign::None, "", nullptr);
-  SetWindowTextW(Handle(), WidePtr(title));
+  // The title given at creation: set afterwards, it would be one more change for the
+  // taskbar to follow.
+  CreateWithCaption(nullptr, {centre.x, centre.y, 0, 0}, 0, TAlign::None, title, nullptr);
   // Not through ShowWindow: the system may replace the first ShowWindow request of a process
   // with the starting process's show request, which belongs to the main form.
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);

@@ -81,6 +81,11 @@ TWinControl::~TWinControl() {
 
 void TWinControl::CreateIn(TWinControl* parent, const TBounds& bounds, int id, TAlign align,
                            std::string_view text, HFONT font) {
+  CreateWithCaption(parent, bounds, id, align, ToWide(text), font);
+}
+
+void TWinControl::CreateWithCaption(TWinControl* parent, const TBounds& bounds, int id, TAlign align,
+                                    const std::u16string& caption, HFONT font) {
   parent_ = parent;
   align_ = align;
   TBounds placed = bounds;
@@ -90,7 +95,6 @@ void TWinControl::CreateIn(TWinControl* parent, const TBounds& bounds, int id, T
     placed = {0, 0, client.right, client.bottom};
   }
   const TCreateParams params = CreateParams();
-  const std::u16string caption = ToWide(text);
   const DWORD style = params.style | (parent != nullptr ? WS_CHILD : 0);
   // For a child window the menu argument carries its control ID.
   const auto menu = parent != nullptr ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : nullptr;

@@ -61,6 +61,10 @@ class TWinControl {
   };
   virtual TCreateParams CreateParams() const = 0;
 
+  // What CreateIn does, with the initial text in UTF-16 as it stands.
+  void CreateWithCaption(TWinControl* parent, const TBounds& bounds, int id, TAlign align,
+                         const std::u16string& caption, HFONT font);
+
   // Called after the control's window has been created, before it is used.
   virtual void CreateWnd() {}
   // A notification (WM_NOTIFY) that this control sent to its parent.
