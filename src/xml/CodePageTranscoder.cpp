@@ -42,14 +42,27 @@ void Put(char* o, uint32_t packed) {
 size_t HighBytes(const unsigned char* p, const unsigned char* end) {
   size_t high = 0;
 #if defined(__SSE2__)
-  // Counted in each of sixteen lanes, summed before a lane can overflow.
+  const unsigned char* const begin = p;
   const __m128i zero = _mm_setzero_si128();
-  while (end - p >= 16) {
+  const auto load = [](const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  // 0xFF in each lane whose byte is from 0x80 up.
+  const auto marks = [&](const unsigned char* at) { return _mm_cmplt_epi8(load(at), zero); };
+  // Sixty-four bytes at a time, counted in each of sixteen lanes (at most four a round) and
+  // summed before a lane can overflow.
+  while (end - p >= 64) {
     __m128i lanes = zero;
-    for (int i = 0; i < 255 && end - p >= 16; ++i, p += 16)
-      lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero));
+    for (int i = 0; i < 63 && end - p >= 64; ++i, p += 64) {
+      const __m128i four = _mm_add_epi8(_mm_add_epi8(marks(p), marks(p + 16)), _mm_add_epi8(marks(p + 32), marks(p + 48)));
+      lanes = _mm_sub_epi8(lanes, four);
+    }
     const __m128i sums = _mm_sad_epu8(lanes, zero);
     high += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+  for (; end - p >= 16; p += 16) high += size_t(std::popcount(unsigned(_mm_movemask_epi8(load(p)))));
+  // The last bytes, at the end of a group that overlaps the bytes before them.
+  if (p != end && end - begin >= 16) {
+    high += size_t(std::popcount(unsigned(_mm_movemask_epi8(load(end - 16))) >> (16 - (end - p))));
+    p = end;
   }
 #endif
   for (; p < end; ++p) high += *p >> 7;
@@ -152,16 +165,28 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
     const auto room = [&] { return size_t(blockEnd > p ? blockEnd - p : 0) + 2 * high + kSpare; };
     if (out.size() < used + room()) out.resize(used + room());
     char* o = out.data() + used;
+#if defined(__SSE2__)
+    // Where sixteen bytes at a time stop: sixteen bytes must remain to be read, and a group
+    // begins in the block (whose room covers sixteen bytes past it).
+    const auto* const wideEnd = size_t(end - blockEnd) >= 15 ? blockEnd : end - p >= 16 ? end - 15 : p;
+#endif
     while (p < blockEnd) {
       if (*p < 0x80) {
 #if defined(__SSE2__)
-        if (end - p >= 16) {
-          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
-          const auto high = unsigned(_mm_movemask_epi8(w));
-          const size_t ascii = high == 0 ? 16 : size_t(std::countr_zero(high));
-          p += ascii;
-          o += ascii;
+        if (p < wideEnd) {
+          // A run of ASCII in one loop, up to its first byte from 0x80 up.
+          do {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
+            if (const auto marks = unsigned(_mm_movemask_epi8(w)); marks != 0) {
+              const size_t ascii = size_t(std::countr_zero(marks));
+              p += ascii;
+              o += ascii;
+              break;
+            }
+            p += 16;
+            o += 16;
+          } while (p < wideEnd);
           continue;
         }
 #endif
