@@ -44,9 +44,14 @@ size_t HighBytes(const unsigned char* p, const unsigned char* end) {
 #if defined(__SSE2__)
   const unsigned char* const begin = p;
   const __m128i zero = _mm_setzero_si128();
-  const auto load = [](const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  const auto load = [](const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); };
   // 0xFF in each lane whose byte is from 0x80 up.
   const auto marks = [&](const unsigned char* at) { return _mm_cmplt_epi8(load(at), zero); };
+  // The counts of the sixteen lanes, summed.
+  const auto sum = [&](__m128i lanes) {
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    return size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  };
   // Sixty-four bytes at a time, counted in each of sixteen lanes (at most four a round) and
   // summed before a lane can overflow.
   while (end - p >= 64) {
@@ -55,14 +60,21 @@ size_t HighBytes(const unsigned char* p, const unsigned char* end) {
       const __m128i four = _mm_add_epi8(_mm_add_epi8(marks(p), marks(p + 16)), _mm_add_epi8(marks(p + 32), marks(p + 48)));
       lanes = _mm_sub_epi8(lanes, four);
     }
-    const __m128i sums = _mm_sad_epu8(lanes, zero);
-    high += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    high += sum(lanes);
   }
-  for (; end - p >= 16; p += 16) high += size_t(std::popcount(unsigned(_mm_movemask_epi8(load(p)))));
-  // The last bytes, at the end of a group that overlaps the bytes before them.
-  if (p != end && end - begin >= 16) {
-    high += size_t(std::popcount(unsigned(_mm_movemask_epi8(load(end - 16))) >> (16 - (end - p))));
-    p = end;
+  // The rest sixteen at a time, and its last bytes at the end of a group that overlaps the
+  // bytes before them, whose lanes are masked off.
+  if (end - begin >= 16) {
+    __m128i lanes = zero;
+    for (; end - p >= 16; p += 16) lanes = _mm_sub_epi8(lanes, marks(p));
+    if (p != end) {
+      alignas(16) static constexpr unsigned char kLast[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      lanes = _mm_sub_epi8(lanes, _mm_and_si128(marks(end - 16), load(kLast + (end - p))));
+      p = end;
+    }
+    high += sum(lanes);
   }
 #endif
   for (; p < end; ++p) high += *p >> 7;
