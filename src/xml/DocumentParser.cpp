@@ -560,7 +560,7 @@ void DocumentParser<Unit>::AppendRun(const Unit* b, const Unit* e, bool cr) {
   if (cr && this->entity == nullptr) {
     runEnd_ = CopyNormalized(runEnd_, b, e);
   } else {
-    std::memcpy(runEnd_, b, size_t(e - b) * sizeof(Unit));
+    CopyBytes(runEnd_, b, size_t(e - b) * sizeof(Unit));
     runEnd_ += e - b;
   }
 }
@@ -574,7 +574,7 @@ void DocumentParser<Unit>::ToRun(size_t more) {
   const size_t viewed = pending_ == Pending::View ? size_t(viewEnd_ - viewBegin_) : 0;
   // Room for the text so far and what comes; the run may take the rest of the block as it grows.
   run_ = this->arena.template BeginRun<Unit>(viewed + more, &runLimit_);
-  if (viewed != 0) std::memcpy(run_, viewBegin_, viewed * sizeof(Unit));
+  CopyBytes(run_, viewBegin_, viewed * sizeof(Unit));
   runEnd_ = run_ + viewed;
   pending_ = Pending::Run;
 }

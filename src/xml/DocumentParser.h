@@ -160,7 +160,7 @@ class DocumentParser : public Scanner<Unit> {
   uint32_t CheckedColon(View name, uint32_t colon, bool manyColons) const;
   // The character of a predefined entity reference ("&amp;" and the four others) at q, which
   // moves past it; 0, q unchanged, for any other reference.
-  static char32_t PredefinedAt(const Unit*& q);
+  [[gnu::always_inline]] static inline char32_t PredefinedAt(const Unit*& q);
   [[gnu::always_inline]] inline void EndTag();
   // The error of an end tag that names another element than the open one.
   [[noreturn]] void FailMismatch(const Unit* start, View name) const;

@@ -49,33 +49,6 @@ bool WidenAscii(std::string_view name, char16_t* wide) {
   return high < 0x80;
 }
 
-// Copies a UTF-16 name's units: inline for the short names of documents, sixteen or eight
-// bytes at a time, the last ones overlapping the ones before.
-void CopyUnits(const char16_t* from, size_t n, char16_t* to) {
-  const auto* b = reinterpret_cast<const unsigned char*>(from);
-  auto* w = reinterpret_cast<unsigned char*>(to);
-  const size_t bytes = n * sizeof(char16_t);
-  const auto move = [&](size_t at, auto word) {
-    std::memcpy(&word, b + at, sizeof word);
-    std::memcpy(w + at, &word, sizeof word);
-  };
-  struct Sixteen {
-    uint64_t low, high;
-  };
-  if (bytes >= 16) {
-    for (size_t i = 0; i + 16 < bytes; i += 16) move(i, Sixteen{});
-    move(bytes - 16, Sixteen{});
-  } else if (bytes >= 8) {
-    move(0, uint64_t{});
-    move(bytes - 8, uint64_t{});
-  } else if (bytes >= 4) {
-    move(0, uint32_t{});
-    move(bytes - 4, uint32_t{});
-  } else if (bytes != 0) {
-    move(0, uint16_t{});
-  }
-}
-
 // The UTF-16 units of a checked UTF-8 name; gives their number.
 size_t WidenUtf8(std::string_view name, char16_t* wide) {
   char16_t* out = wide;
@@ -102,7 +75,7 @@ const ElementName* MakeRecord(std::basic_string_view<Unit> qname, const std::u16
   auto* wide = reinterpret_cast<char16_t*>(record + 1);
   size_t n = 0;
   if constexpr (sizeof(Unit) == 2) {
-    CopyUnits(qname.data(), qname.size(), wide);
+    CopyBytes(wide, qname.data(), qname.size() * sizeof(char16_t));
     n = qname.size();
   } else {
     n = WidenAscii(qname, wide) ? qname.size() : WidenUtf8(qname, wide);

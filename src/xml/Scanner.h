@@ -109,9 +109,10 @@ class Scanner {
   // q after "<?"; moves q past "?>", gives the target's end and the data.
   Span ScanProcessingInstruction(const Unit*& q, const Unit** targetEnd) const;
   // q after "<![CDATA["; moves q past "]]>".
-  Span ScanCData(const Unit*& q) const { return ScanData(q, "]]>", ErrorCode::BadMarkup); }
-  // Characters up to terminator, which q moves past; a bad character fails with code.
-  Span ScanData(const Unit*& q, std::string_view terminator, ErrorCode code) const;
+  Span ScanCData(const Unit*& q) const { return ScanData<']', ']', '>'>(q, ErrorCode::BadMarkup); }
+  // Characters up to the terminator, which q moves past; a bad character fails with code.
+  template <char First, char... Rest>
+  Span ScanData(const Unit*& q, ErrorCode code) const;
   // A quoted system or public literal at q; moves q past the closing quote.
   void ScanSystemLiteral(const Unit*& q) const;
   void ScanPubidLiteral(const Unit*& q) const;
