@@ -185,7 +185,7 @@ class DocumentParser : public Scanner<Unit> {
   void FlushText() {
     if (pending_ != Pending::None) LinkText();
   }
-  void LinkText();
+  [[gnu::always_inline]] inline void LinkText();
   // Character data of a node: a view of the source, or a normalized copy in the arena.
   const Unit* Store(const Span& span, size_t* size);
   // Copies [b, e) to out with CR LF and lone CR as LF; gives the end of what it wrote.

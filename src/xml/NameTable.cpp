@@ -87,11 +87,8 @@ const ElementName* MakeRecord(std::basic_string_view<Unit> qname, const std::u16
 }  // namespace
 
 template <class Unit>
-typename NameTable<Unit>::Entry* NameTable<Unit>::Add(View qname, const std::u16string_view* ns, Arena& arena,
-                                                      uint32_t firstColon, uint32_t lastColon) {
-  Entry& e = entries_.Push();
-  e = Entry{qname.data(), uint32_t(qname.size()), firstColon, lastColon, ns, MakeRecord(qname, ns, arena), nullptr, nullptr};
-  return &e;
+const ElementName* NameTable<Unit>::Record(View qname, const std::u16string_view* ns, Arena& arena) {
+  return MakeRecord(qname, ns, arena);
 }
 
 template <class Unit>
@@ -111,7 +108,7 @@ void NameTable<Unit>::Rekey() {
 
 // Both forms of code units.
 #define QUENLITH_INSTANTIATE(Unit) \
-  template NameTable<Unit>::Entry* NameTable<Unit>::Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon); \
+  template const ElementName* NameTable<Unit>::Record(View qname, const std::u16string_view* ns, Arena& arena); \
   template void NameTable<Unit>::Rekey(); \
   template void NameTable<Unit>::Index();
 QUENLITH_INSTANTIATE(char)

@@ -63,18 +63,17 @@ class NameTable {
       // none of them has (as far as the lengths' low bits tell) is none of them.
       const size_t count = entries_.size();
       const uint64_t lengthBit = uint64_t(1) << (qname.size() % 64);
-      if ((listedLengths_ & lengthBit) == 0 && count < kListed) {
-        listedLengths_ |= lengthBit;
-        return Add(qname, ns, arena, firstColon, lastColon);
-      }
+      const bool lengthListed = (listedLengths_ & lengthBit) != 0;
       listedLengths_ |= lengthBit;
-      Entry* const listed = &entries_[0];
-      for (Entry* e = listed; e != listed + count; ++e)
-        if (e->size == qname.size() && e->ns == ns && SameBytes(e->units, qname.data(), qname.size() * sizeof(Unit))) {
-          listProbes_ += size_t(e - listed) + 1;
-          return e;
-        }
-      listProbes_ += count;
+      if (lengthListed || count >= kListed) {
+        Entry* const listed = &entries_[0];
+        for (Entry* e = listed; e != listed + count; ++e)
+          if (e->size == qname.size() && e->ns == ns && SameBytes(e->units, qname.data(), qname.size() * sizeof(Unit))) {
+            listProbes_ += size_t(e - listed) + 1;
+            return e;
+          }
+        listProbes_ += count;
+      }
       if (count < kListed) return Add(qname, ns, arena, firstColon, lastColon);
       Index();
     }
@@ -99,7 +98,14 @@ class NameTable {
  private:
   // The entry of a name that the index (when there is one) has just taken under the next
   // entry's number, with its record in the arena.
-  Entry* Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon);
+  Entry* Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon) {
+    const ElementName* record = Record(qname, ns, arena);
+    Entry& e = entries_.Push();
+    e = Entry{qname.data(), uint32_t(qname.size()), firstColon, lastColon, ns, record, nullptr, nullptr};
+    return &e;
+  }
+  // The name's record in the arena: what the DOM keeps of it.
+  static const ElementName* Record(View qname, const std::u16string_view* ns, Arena& arena);
   // After a run far longer than chance gives: the table moves to the keyed hash for good.
   void Rekey();
   // The index takes over the names compared one by one so far.
