@@ -18,6 +18,7 @@
 #include "xml/FlatIndex.h"
 #include "xml/Hashing.h"
 #include "xml/InlineStack.h"
+#include "xml/NameRecord.h"
 #include "xml/Unicode.h"
 
 namespace xml::detail {
@@ -74,12 +75,16 @@ class NameTable {
           }
         listProbes_ += count;
       }
-      if (count < kListed) return Add(qname, ns, arena, firstColon, lastColon);
-      Index();
+      if (count == kListed) Index();
     }
-    const uint32_t found = index_.FindOrAdd(Hash(qname, ns), uint32_t(entries_.size()), same);
-    Entry* const entry = found == FlatIndex::kNone ? Add(qname, ns, arena, firstColon, lastColon) : &entries_[found];
-    if (index_.Flooded()) Rekey();
+    Entry* entry = nullptr;
+    if (indexed_) {
+      const uint32_t found = index_.FindOrAdd(Hash(qname, ns), uint32_t(entries_.size()), same);
+      if (found != FlatIndex::kNone) entry = &entries_[found];
+    }
+    // A new name, which the index (when there is one) has just taken under the next number.
+    if (entry == nullptr) entry = Add(qname, ns, arena, firstColon, lastColon);
+    if (indexed_ && index_.Flooded()) Rekey();
     return entry;
   }
 
@@ -99,13 +104,11 @@ class NameTable {
   // The entry of a name that the index (when there is one) has just taken under the next
   // entry's number, with its record in the arena.
   Entry* Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon) {
-    const ElementName* record = Record(qname, ns, arena);
+    const ElementName* record = MakeRecord(qname, ns, arena);
     Entry& e = entries_.Push();
     e = Entry{qname.data(), uint32_t(qname.size()), firstColon, lastColon, ns, record, nullptr, nullptr};
     return &e;
   }
-  // The name's record in the arena: what the DOM keeps of it.
-  static const ElementName* Record(View qname, const std::u16string_view* ns, Arena& arena);
   // After a run far longer than chance gives: the table moves to the keyed hash for good.
   void Rekey();
   // The index takes over the names compared one by one so far.
