@@ -67,7 +67,10 @@ void DocumentParser<Unit>::Content() {
           if (At(q + 1) == ']' && At(q + 2) == '>') Fail(ErrorCode::CDataEndInText, q);
           ++q;
         } else if (c >= 0x80) {
-          this->DecodeChar(q);
+          // Through a copy: the cursor, never passed by reference, can stay in a register.
+          const Unit* t = q;
+          this->DecodeChar(t);
+          q = t;
         } else if (c == 0 && q == this->end) {
           break;
         } else {
