@@ -15,7 +15,14 @@ namespace xml::detail {
 
 template <class Unit>
 void DocumentParser<Unit>::Run() {
-  if (Match(this->p, "<?xml") && this->IsSpaceAt(this->p + 5)) XmlDeclaration();
+  if (Match(this->p, "<?xml") && this->IsSpaceAt(this->p + 5)) {
+    // The usual form, found before the parse, whose name stands for the encoding the bytes are
+    // read in (or which names none), needs no more look.
+    if (encoding_.usualLength != 0 && (encoding_.name.empty() || encoding_.named == encoding_.actual))
+      this->p += encoding_.usualLength;
+    else
+      XmlDeclaration();
+  }
   Content();
   if (!frames_.empty()) FailWith(ErrorCode::UnclosedElement, this->p, frames_.back().name->Name());
   if (!DomBuilder::HasRoot(document_) && this->options.requireRootElement)
@@ -433,23 +440,25 @@ template <class Unit>
 void DocumentParser<Unit>::EndTag() {
   const Unit* start = this->p;
   const Unit* nb = start + 2;
-  // Mostly the tag names the open element: then the name needs no scanning of its own.
+  // Mostly the tag names the open element: then the name needs no scanning of its own, and
+  // mostly '>' follows it at once.
   bool namesOpen = false;
   const Unit* ne = nullptr;
   if (!frames_.empty()) {
     const Entry* open = frames_.back().name;
     ne = nb + open->size;
-    namesOpen = size_t(this->end - nb) > open->size && NameEndsAt(ne) &&
+    namesOpen = size_t(this->end - nb) > open->size && (At(ne) == '>' || NameEndsAt(ne)) &&
                 SameBytes(nb, open->units, open->size * sizeof(Unit));
   }
   if (!namesOpen) ne = this->ScanName(nb);
   const View name(nb, size_t(ne - nb));
-  const Unit* q = SkipSpace(ne);
+  const Unit* q = At(ne) == '>' ? ne : SkipSpace(ne);
   if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
   if (frames_.empty()) FailWith(ErrorCode::EndTagWithoutStart, start, name);
   const Frame& f = frames_.back();
   if (!namesOpen && f.name->Name() != name) FailMismatch(start, name);
-  if (frames_.size() <= this->OpenElementsAtEntityStart()) Fail(ErrorCode::EntityNotBalanced, start);
+  if (this->entity != nullptr && frames_.size() <= this->OpenElementsAtEntityStart())
+    Fail(ErrorCode::EntityNotBalanced, start);
   namespaces_.Restore(f.bindings);
   tail_ = f.afterTail;
   frames_.pop_back();
