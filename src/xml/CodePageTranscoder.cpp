@@ -166,7 +166,11 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
   // bytes to spare: ASCII is copied sixteen or eight bytes at a time and a kept answer four, and
   // the next write overwrites what lies past the text.
   const auto blockEndAt = [&](const unsigned char* at) { return at + std::min<size_t>(kBlock, size_t(end - at)); };
-  size_t high = HighBytes(p, blockEndAt(p));
+  // A short text, one block, is given room for half as much again as its bytes at first, and is
+  // counted only when a byte from 0x80 up finds too little room left for the worst case of the
+  // rest: mostly it never is, and the count would cost more than the text's decoding.
+  bool counted = bytes.size() > kShortText;
+  size_t high = counted ? HighBytes(p, blockEndAt(p)) : bytes.size() / 4;
   // Room for the text in the most usual case and for the first block's worst case at once.
   out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * high + kSpare);
   stretchFailedUntil_ = begin;
@@ -177,6 +181,7 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
     const auto room = [&] { return size_t(blockEnd > p ? blockEnd - p : 0) + 2 * high + kSpare; };
     if (out.size() < used + room()) out.resize(used + room());
     char* o = out.data() + used;
+    char* limit = out.data() + out.size();
 #if defined(__SSE2__)
     // Where sixteen bytes at a time stop: sixteen bytes must remain to be read, and a group
     // begins in the block (whose room covers sixteen bytes past it).
@@ -214,6 +219,16 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
         o += ascii;
         continue;
       }
+      // The room left covers the rest of the block byte for byte and sixteen to spare; a
+      // character from 0x80 up grows by at most two bytes.
+      if (!counted && size_t(limit - o) < size_t(blockEnd - p) + 2 + kSpare) {
+        used = size_t(o - out.data());
+        high = HighBytes(p, blockEnd);
+        counted = true;
+        out.resize(used + room());
+        o = out.data() + used;
+        limit = out.data() + out.size();
+      }
       uint32_t kept = kNoCharacter;
       size_t length = 1;
       if (structure_ != nullptr) {
@@ -246,6 +261,7 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
       used = out.size();
       out.resize(used + room());  // DecodeRare ended the string at the text
       o = out.data() + used;
+      limit = out.data() + out.size();
     }
     used = size_t(o - out.data());
   }

@@ -344,10 +344,11 @@ TEST(XmlEncodings, LongDocumentsReadWhole) {
   if (!missing.empty()) GTEST_SKIP() << "the other encodings passed; this system has no code page" << missing;
 }
 
-// The room a text is given follows its count of bytes from 0x80 up, which is made in groups of
-// sixty-four and sixteen bytes and a last overlapping one: texts of every length up to a few
-// groups, with those bytes at every place they can take in a group, read whole and as written
-// (a count one short would end the text with zeros or cut it).
+// The room a text is given follows its count of bytes from 0x80 up, which a short text makes
+// only when the room it was first given runs short, in groups of sixty-four and sixteen bytes
+// and a last overlapping one: texts of every length up to a few groups, with those bytes at
+// every place they can take in a group, read whole and as written (too little room would end
+// the text with zeros or cut it).
 TEST(XmlEncodings, ShortTextsOfEveryLengthReadWhole) {
   const struct {
     const char* name;
