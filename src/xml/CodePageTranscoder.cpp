@@ -171,8 +171,9 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
   // rest: mostly it never is, and the count would cost more than the text's decoding.
   bool counted = bytes.size() > kShortText;
   size_t high = counted ? HighBytes(p, blockEndAt(p)) : bytes.size() / 4;
-  // Room for the text in the most usual case and for the first block's worst case at once.
-  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * high + kSpare);
+  // Room for the text in the most usual case and for the first block's worst case at once (a
+  // short text's first guess).
+  out.reserve(used + bytes.size() + (counted ? bytes.size() / 2 : 0) + 2 * high + kSpare);
   stretchFailedUntil_ = begin;
   for (bool first = true; p < end; first = false) {
     const auto* const blockEnd = blockEndAt(p);
