@@ -36,16 +36,13 @@ void* Arena::Grow(size_t size, size_t align) {
   return Allocate(size, align);
 }
 
-void* Arena::Room(size_t size, size_t align) {
-  auto p = reinterpret_cast<uintptr_t>(cur_);
-  uintptr_t aligned = (p + align - 1) & ~(uintptr_t(align) - 1);
-  if (cur_ != nullptr && aligned + size <= reinterpret_cast<uintptr_t>(end_)) return reinterpret_cast<void*>(aligned);
+void* Arena::RoomInNewBlock(size_t size, size_t align) {
   size_t blockSize = nextBlock_;
   while (blockSize < size + align) blockSize *= 2;
   if (nextBlock_ < kMaxBlock) nextBlock_ *= 2;
   cur_ = NewBlock(blockSize);
   end_ = cur_ + blockSize;
-  p = reinterpret_cast<uintptr_t>(cur_);
+  const auto p = reinterpret_cast<uintptr_t>(cur_);
   return reinterpret_cast<void*>((p + align - 1) & ~(uintptr_t(align) - 1));
 }
 

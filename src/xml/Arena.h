@@ -109,7 +109,12 @@ class Arena {
   void* Grow(size_t size, size_t align);
   // At least size free bytes at align, made current (a new block when the current one has
   // fewer), not yet allocated.
-  void* Room(size_t size, size_t align);
+  void* Room(size_t size, size_t align) {
+    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t(align) - 1);
+    if (cur_ != nullptr && aligned + size <= reinterpret_cast<uintptr_t>(end_)) return reinterpret_cast<void*>(aligned);
+    return RoomInNewBlock(size, align);
+  }
+  void* RoomInNewBlock(size_t size, size_t align);
   std::byte* NewBlock(size_t bytes);
 
   ArenaBlocks blocks_;

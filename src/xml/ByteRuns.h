@@ -130,6 +130,40 @@ inline const Unit* SkipSpaces(const Unit* p, const Unit* end) {
   return p;
 }
 
+// Copies n bytes between runs that do not overlap: inline for the short runs of names and
+// texts, sixteen, eight, four or two bytes at a time, the last group overlapping the ones
+// before; by memcpy from 33 bytes up.
+inline void CopyBytes(void* to, const void* from, size_t n) {
+  if (n > 32) {
+    std::memcpy(to, from, n);
+    return;
+  }
+  const auto* b = static_cast<const unsigned char*>(from);
+  auto* w = static_cast<unsigned char*>(to);
+  const auto move = [&](size_t at, auto word) {
+    std::memcpy(&word, b + at, sizeof word);
+    std::memcpy(w + at, &word, sizeof word);
+  };
+  struct Sixteen {
+    uint64_t low, high;
+  };
+  if (n >= 16) {
+    move(0, Sixteen{});
+    move(n - 16, Sixteen{});
+  } else if (n >= 8) {
+    move(0, uint64_t{});
+    move(n - 8, uint64_t{});
+  } else if (n >= 4) {
+    move(0, uint32_t{});
+    move(n - 4, uint32_t{});
+  } else if (n >= 2) {
+    move(0, uint16_t{});
+    move(n - 2, uint16_t{});
+  } else if (n != 0) {
+    *w = *b;
+  }
+}
+
 // Whether n bytes at a and b are equal: an inline comparison for the short runs of names,
 // eight, four or two bytes at a time, the last group overlapping the ones before, reading
 // nothing outside either run.

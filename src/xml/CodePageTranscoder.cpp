@@ -42,14 +42,39 @@ void Put(char* o, uint32_t packed) {
 size_t HighBytes(const unsigned char* p, const unsigned char* end) {
   size_t high = 0;
 #if defined(__SSE2__)
-  // Counted in each of sixteen lanes, summed before a lane can overflow.
+  const unsigned char* const begin = p;
   const __m128i zero = _mm_setzero_si128();
-  while (end - p >= 16) {
-    __m128i lanes = zero;
-    for (int i = 0; i < 255 && end - p >= 16; ++i, p += 16)
-      lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero));
+  const auto load = [](const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); };
+  // 0xFF in each lane whose byte is from 0x80 up.
+  const auto marks = [&](const unsigned char* at) { return _mm_cmplt_epi8(load(at), zero); };
+  // The counts of the sixteen lanes, summed.
+  const auto sum = [&](__m128i lanes) {
     const __m128i sums = _mm_sad_epu8(lanes, zero);
-    high += size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    return size_t(_mm_cvtsi128_si32(sums)) + size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  };
+  // Sixty-four bytes at a time, counted in each of sixteen lanes (at most four a round) and
+  // summed before a lane can overflow.
+  while (end - p >= 64) {
+    __m128i lanes = zero;
+    for (int i = 0; i < 63 && end - p >= 64; ++i, p += 64) {
+      const __m128i four = _mm_add_epi8(_mm_add_epi8(marks(p), marks(p + 16)), _mm_add_epi8(marks(p + 32), marks(p + 48)));
+      lanes = _mm_sub_epi8(lanes, four);
+    }
+    high += sum(lanes);
+  }
+  // The rest sixteen at a time, and its last bytes at the end of a group that overlaps the
+  // bytes before them, whose lanes are masked off.
+  if (end - begin >= 16) {
+    __m128i lanes = zero;
+    for (; end - p >= 16; p += 16) lanes = _mm_sub_epi8(lanes, marks(p));
+    if (p != end) {
+      alignas(16) static constexpr unsigned char kLast[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      lanes = _mm_sub_epi8(lanes, _mm_and_si128(marks(end - 16), load(kLast + (end - p))));
+      p = end;
+    }
+    high += sum(lanes);
   }
 #endif
   for (; p < end; ++p) high += *p >> 7;
@@ -141,9 +166,14 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
   // bytes to spare: ASCII is copied sixteen or eight bytes at a time and a kept answer four, and
   // the next write overwrites what lies past the text.
   const auto blockEndAt = [&](const unsigned char* at) { return at + std::min<size_t>(kBlock, size_t(end - at)); };
-  size_t high = HighBytes(p, blockEndAt(p));
-  // Room for the text in the most usual case and for the first block's worst case at once.
-  out.reserve(used + bytes.size() + bytes.size() / 2 + 2 * high + kSpare);
+  // A short text, one block, is given room for half as much again as its bytes at first, and is
+  // counted only when a byte from 0x80 up finds too little room left for the worst case of the
+  // rest: mostly it never is, and the count would cost more than the text's decoding.
+  bool counted = bytes.size() > kShortText;
+  size_t high = counted ? HighBytes(p, blockEndAt(p)) : bytes.size() / 4;
+  // Room for the text in the most usual case and for the first block's worst case at once (a
+  // short text's first guess).
+  out.reserve(used + bytes.size() + (counted ? bytes.size() / 2 : 0) + 2 * high + kSpare);
   stretchFailedUntil_ = begin;
   for (bool first = true; p < end; first = false) {
     const auto* const blockEnd = blockEndAt(p);
@@ -152,16 +182,29 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
     const auto room = [&] { return size_t(blockEnd > p ? blockEnd - p : 0) + 2 * high + kSpare; };
     if (out.size() < used + room()) out.resize(used + room());
     char* o = out.data() + used;
+    char* limit = out.data() + out.size();
+#if defined(__SSE2__)
+    // Where sixteen bytes at a time stop: sixteen bytes must remain to be read, and a group
+    // begins in the block (whose room covers sixteen bytes past it).
+    const auto* const wideEnd = size_t(end - blockEnd) >= 15 ? blockEnd : end - p >= 16 ? end - 15 : p;
+#endif
     while (p < blockEnd) {
       if (*p < 0x80) {
 #if defined(__SSE2__)
-        if (end - p >= 16) {
-          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
-          const auto high = unsigned(_mm_movemask_epi8(w));
-          const size_t ascii = high == 0 ? 16 : size_t(std::countr_zero(high));
-          p += ascii;
-          o += ascii;
+        if (p < wideEnd) {
+          // A run of ASCII in one loop, up to its first byte from 0x80 up.
+          do {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
+            if (const auto marks = unsigned(_mm_movemask_epi8(w)); marks != 0) {
+              const size_t ascii = size_t(std::countr_zero(marks));
+              p += ascii;
+              o += ascii;
+              break;
+            }
+            p += 16;
+            o += 16;
+          } while (p < wideEnd);
           continue;
         }
 #endif
@@ -176,6 +219,16 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
         p += ascii;
         o += ascii;
         continue;
+      }
+      // The room left covers the rest of the block byte for byte and sixteen to spare; a
+      // character from 0x80 up grows by at most two bytes.
+      if (!counted && size_t(limit - o) < size_t(blockEnd - p) + 2 + kSpare) {
+        used = size_t(o - out.data());
+        high = HighBytes(p, blockEnd);
+        counted = true;
+        out.resize(used + room());
+        o = out.data() + used;
+        limit = out.data() + out.size();
       }
       uint32_t kept = kNoCharacter;
       size_t length = 1;
@@ -209,6 +262,7 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
       used = out.size();
       out.resize(used + room());  // DecodeRare ended the string at the text
       o = out.data() + used;
+      limit = out.data() + out.size();
     }
     used = size_t(o - out.data());
   }

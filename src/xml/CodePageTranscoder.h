@@ -45,6 +45,7 @@ class CodePageTranscoder {
   static constexpr uint32_t kUnknown = 0, kNoCharacter = 1;
   static constexpr size_t kBlock = 64 * 1024;   // input bytes given room in out at once
   static constexpr size_t kStretch = 4 * 1024;  // input bytes given to the system at once
+  static constexpr size_t kShortText = 4 * 1024;  // input bytes given room before they are counted
   uint32_t Ask(const unsigned char* p, size_t n);
   uint32_t Pair(unsigned char lead, unsigned char trail);
   // Characters that the kept answers do not cover (three or four bytes, as in GB18030 and

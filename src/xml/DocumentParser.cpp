@@ -15,7 +15,14 @@ namespace xml::detail {
 
 template <class Unit>
 void DocumentParser<Unit>::Run() {
-  if (Match(this->p, "<?xml") && this->IsSpaceAt(this->p + 5)) XmlDeclaration();
+  if (Match(this->p, "<?xml") && this->IsSpaceAt(this->p + 5)) {
+    // The usual form, found before the parse, whose name stands for the encoding the bytes are
+    // read in (or which names none), needs no more look.
+    if (encoding_.usualLength != 0 && (encoding_.name.empty() || encoding_.named == encoding_.actual))
+      this->p += encoding_.usualLength;
+    else
+      XmlDeclaration();
+  }
   Content();
   if (!frames_.empty()) FailWith(ErrorCode::UnclosedElement, this->p, frames_.back().name->Name());
   if (!DomBuilder::HasRoot(document_) && this->options.requireRootElement)
@@ -67,7 +74,10 @@ void DocumentParser<Unit>::Content() {
           if (At(q + 1) == ']' && At(q + 2) == '>') Fail(ErrorCode::CDataEndInText, q);
           ++q;
         } else if (c >= 0x80) {
-          this->DecodeChar(q);
+          // Through a copy: the cursor, never passed by reference, can stay in a register.
+          const Unit* t = q;
+          this->DecodeChar(t);
+          q = t;
         } else if (c == 0 && q == this->end) {
           break;
         } else {
@@ -430,23 +440,25 @@ template <class Unit>
 void DocumentParser<Unit>::EndTag() {
   const Unit* start = this->p;
   const Unit* nb = start + 2;
-  // Mostly the tag names the open element: then the name needs no scanning of its own.
+  // Mostly the tag names the open element: then the name needs no scanning of its own, and
+  // mostly '>' follows it at once.
   bool namesOpen = false;
   const Unit* ne = nullptr;
   if (!frames_.empty()) {
     const Entry* open = frames_.back().name;
     ne = nb + open->size;
-    namesOpen = size_t(this->end - nb) > open->size && NameEndsAt(ne) &&
+    namesOpen = size_t(this->end - nb) > open->size && (At(ne) == '>' || NameEndsAt(ne)) &&
                 SameBytes(nb, open->units, open->size * sizeof(Unit));
   }
   if (!namesOpen) ne = this->ScanName(nb);
   const View name(nb, size_t(ne - nb));
-  const Unit* q = SkipSpace(ne);
+  const Unit* q = At(ne) == '>' ? ne : SkipSpace(ne);
   if (At(q) != '>') FailAt(q, ErrorCode::BadEndTag);
   if (frames_.empty()) FailWith(ErrorCode::EndTagWithoutStart, start, name);
   const Frame& f = frames_.back();
   if (!namesOpen && f.name->Name() != name) FailMismatch(start, name);
-  if (frames_.size() <= this->OpenElementsAtEntityStart()) Fail(ErrorCode::EntityNotBalanced, start);
+  if (this->entity != nullptr && frames_.size() <= this->OpenElementsAtEntityStart())
+    Fail(ErrorCode::EntityNotBalanced, start);
   namespaces_.Restore(f.bindings);
   tail_ = f.afterTail;
   frames_.pop_back();
@@ -560,7 +572,7 @@ void DocumentParser<Unit>::AppendRun(const Unit* b, const Unit* e, bool cr) {
   if (cr && this->entity == nullptr) {
     runEnd_ = CopyNormalized(runEnd_, b, e);
   } else {
-    std::memcpy(runEnd_, b, size_t(e - b) * sizeof(Unit));
+    CopyBytes(runEnd_, b, size_t(e - b) * sizeof(Unit));
     runEnd_ += e - b;
   }
 }
@@ -574,7 +586,7 @@ void DocumentParser<Unit>::ToRun(size_t more) {
   const size_t viewed = pending_ == Pending::View ? size_t(viewEnd_ - viewBegin_) : 0;
   // Room for the text so far and what comes; the run may take the rest of the block as it grows.
   run_ = this->arena.template BeginRun<Unit>(viewed + more, &runLimit_);
-  if (viewed != 0) std::memcpy(run_, viewBegin_, viewed * sizeof(Unit));
+  CopyBytes(run_, viewBegin_, viewed * sizeof(Unit));
   runEnd_ = run_ + viewed;
   pending_ = Pending::Run;
 }

@@ -160,7 +160,7 @@ class DocumentParser : public Scanner<Unit> {
   uint32_t CheckedColon(View name, uint32_t colon, bool manyColons) const;
   // The character of a predefined entity reference ("&amp;" and the four others) at q, which
   // moves past it; 0, q unchanged, for any other reference.
-  static char32_t PredefinedAt(const Unit*& q);
+  [[gnu::always_inline]] static inline char32_t PredefinedAt(const Unit*& q);
   [[gnu::always_inline]] inline void EndTag();
   // The error of an end tag that names another element than the open one.
   [[noreturn]] void FailMismatch(const Unit* start, View name) const;
@@ -185,7 +185,7 @@ class DocumentParser : public Scanner<Unit> {
   void FlushText() {
     if (pending_ != Pending::None) LinkText();
   }
-  void LinkText();
+  [[gnu::always_inline]] inline void LinkText();
   // Character data of a node: a view of the source, or a normalized copy in the arena.
   const Unit* Store(const Span& span, size_t* size);
   // Copies [b, e) to out with CR LF and lone CR as LF; gives the end of what it wrote.

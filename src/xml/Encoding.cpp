@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -123,9 +124,23 @@ std::string_view FindDeclaredEncoding(std::string_view b) {
   return {};
 }
 
+namespace {
+
+// Whether the name is "UTF-8" in any case of its letters: its letters compared at once, the
+// bit that tells a small letter from a capital set in all of them.
+bool IsUtf8Name(std::string_view name) {
+  if (name.size() != 5 || name[3] != '-' || name[4] != '8') return false;
+  uint32_t letters, small;
+  std::memcpy(&letters, name.data(), 4);
+  std::memcpy(&small, "utf-", 4);
+  return (letters | 0x20202020u) == small;
+}
+
+}  // namespace
+
 std::optional<Encoding> EncodingFromName(std::string_view name, unsigned* codePage) {
   // Mostly one of the two forms that the parser reads as they stand.
-  if (name.size() == 5 && rtl::EqualsIgnoringAsciiCase<char>(name, "UTF-8")) return Encoding::Utf8;
+  if (IsUtf8Name(name)) return Encoding::Utf8;
   if (name.size() == 6 && rtl::EqualsIgnoringAsciiCase<char>(name, "UTF-16")) return Encoding::Utf16LE;
   if (name.empty()) return std::nullopt;
   // The code pages first, as legacy documents name them: no name stands in both lists.

@@ -130,6 +130,20 @@ size_t UsualDeclaration(const Unit* p, size_t size, std::basic_string_view<Unit>
     if (p[29] != quote) return 0;
   }
   const Unit quote = p[14];
+  if constexpr (sizeof(Unit) == 1 && std::endian::native == std::endian::little) {
+    // Mostly the name is UTF-8 and the declaration ends after it: eight bytes compared at once.
+    constexpr auto ending = [](char q) {
+      constexpr char kText[] = "UTF-8\"?>";
+      uint64_t w = 0;
+      for (size_t i = 0; i < 8; ++i) w |= uint64_t(static_cast<unsigned char>(kText[i] == '"' ? q : kText[i])) << (8 * i);
+      return w;
+    };
+    uint64_t w;
+    if (size >= 38 && (std::memcpy(&w, p + 30, 8), w == (quote == Unit('"') ? ending('"') : ending('\'')))) {
+      *name = std::basic_string_view<Unit>(p + 30, 5);
+      return 38;
+    }
+  }
   if ((static_cast<unsigned>(p[30]) | 0x20) - 'a' >= 26) return 0;
   size_t e = 31;
   while (static_cast<unsigned>(p[e]) < 0x80 && (kAscii.v[static_cast<unsigned>(p[e])] & kClassNamePlain)) ++e;

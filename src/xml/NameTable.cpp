@@ -1,82 +1,7 @@
 #include "xml/NameTable.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace xml::detail {
 
-namespace {
-
-// Widens an ASCII name, the common case; false when a byte is not ASCII (the units written
-// are then to be discarded). With SSE2 eight bytes at a time, the last eight overlapping the
-// ones before, so that nothing outside the name or its units is read or written.
-bool WidenAscii(std::string_view name, char16_t* wide) {
-  const size_t n = name.size();
-  const char* b = name.data();
-#if defined(__SSE2__)
-  if (n >= 8) {
-    const __m128i zero = _mm_setzero_si128();
-    const auto widen = [&](size_t at) {
-      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + at));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + at), _mm_unpacklo_epi8(bytes, zero));
-      return bytes;
-    };
-    __m128i high = zero;
-    for (size_t i = 0; i + 8 < n; i += 8) high = _mm_or_si128(high, widen(i));
-    high = _mm_or_si128(high, widen(n - 8));
-    return (_mm_movemask_epi8(high) & 0xFF) == 0;
-  }
-  if (n >= 4) {  // four bytes at a time, the same way
-    const __m128i zero = _mm_setzero_si128();
-    const auto widen = [&](size_t at) {
-      int32_t w;
-      std::memcpy(&w, b + at, 4);
-      const __m128i bytes = _mm_cvtsi32_si128(w);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(wide + at), _mm_unpacklo_epi8(bytes, zero));
-      return bytes;
-    };
-    const __m128i high = _mm_or_si128(widen(0), widen(n - 4));
-    return (_mm_movemask_epi8(high) & 0xF) == 0;
-  }
-#endif
-  unsigned high = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(b[i]);
-    wide[i] = char16_t(c);
-    high |= c;
-  }
-  return high < 0x80;
-}
-
-// Copies a UTF-16 name's units: inline for the short names of documents, sixteen or eight
-// bytes at a time, the last ones overlapping the ones before.
-void CopyUnits(const char16_t* from, size_t n, char16_t* to) {
-  const auto* b = reinterpret_cast<const unsigned char*>(from);
-  auto* w = reinterpret_cast<unsigned char*>(to);
-  const size_t bytes = n * sizeof(char16_t);
-  const auto move = [&](size_t at, auto word) {
-    std::memcpy(&word, b + at, sizeof word);
-    std::memcpy(w + at, &word, sizeof word);
-  };
-  struct Sixteen {
-    uint64_t low, high;
-  };
-  if (bytes >= 16) {
-    for (size_t i = 0; i + 16 < bytes; i += 16) move(i, Sixteen{});
-    move(bytes - 16, Sixteen{});
-  } else if (bytes >= 8) {
-    move(0, uint64_t{});
-    move(bytes - 8, uint64_t{});
-  } else if (bytes >= 4) {
-    move(0, uint32_t{});
-    move(bytes - 4, uint32_t{});
-  } else if (bytes != 0) {
-    move(0, uint16_t{});
-  }
-}
-
-// The UTF-16 units of a checked UTF-8 name; gives their number.
 size_t WidenUtf8(std::string_view name, char16_t* wide) {
   char16_t* out = wide;
   for (const char* p = name.data(); p < name.data() + name.size();) {
@@ -84,41 +9,6 @@ size_t WidenUtf8(std::string_view name, char16_t* wide) {
     else out = Utf<char16_t>::Put(out, Utf<char>::Decode(p));
   }
   return size_t(out - wide);
-}
-
-// The record in the arena, then the name's units: UTF-16 never needs more units than UTF-8 has
-// bytes. A name in a namespace is the name part of a NamespacedName.
-template <class Unit>
-const ElementName* MakeRecord(std::basic_string_view<Unit> qname, const std::u16string_view* ns, Arena& arena) {
-  const size_t units = qname.size() * sizeof(char16_t);
-  ElementName* record;
-  if (ns == nullptr) {
-    record = ::new (arena.Allocate(sizeof(ElementName) + units, alignof(ElementName))) ElementName{0};
-  } else {
-    constexpr size_t head = offsetof(NamespacedName, name) + sizeof(ElementName);
-    auto* full = ::new (arena.Allocate(head + units, alignof(NamespacedName))) NamespacedName{ns, {0}};
-    record = &full->name;
-  }
-  auto* wide = reinterpret_cast<char16_t*>(record + 1);
-  size_t n = 0;
-  if constexpr (sizeof(Unit) == 2) {
-    CopyUnits(qname.data(), qname.size(), wide);
-    n = qname.size();
-  } else {
-    n = WidenAscii(qname, wide) ? qname.size() : WidenUtf8(qname, wide);
-  }
-  record->sizeAndFlag = uint32_t(n) | (ns != nullptr ? ElementName::kInNamespace : 0);
-  return record;
-}
-
-}  // namespace
-
-template <class Unit>
-typename NameTable<Unit>::Entry* NameTable<Unit>::Add(View qname, const std::u16string_view* ns, Arena& arena,
-                                                      uint32_t firstColon, uint32_t lastColon) {
-  Entry& e = entries_.Push();
-  e = Entry{qname.data(), uint32_t(qname.size()), firstColon, lastColon, ns, MakeRecord(qname, ns, arena), nullptr, nullptr};
-  return &e;
 }
 
 template <class Unit>
@@ -138,7 +28,6 @@ void NameTable<Unit>::Rekey() {
 
 // Both forms of code units.
 #define QUENLITH_INSTANTIATE(Unit) \
-  template NameTable<Unit>::Entry* NameTable<Unit>::Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon); \
   template void NameTable<Unit>::Rekey(); \
   template void NameTable<Unit>::Index();
 QUENLITH_INSTANTIATE(char)

@@ -18,6 +18,7 @@
 #include "xml/FlatIndex.h"
 #include "xml/Hashing.h"
 #include "xml/InlineStack.h"
+#include "xml/NameRecord.h"
 #include "xml/Unicode.h"
 
 namespace xml::detail {
@@ -63,24 +64,27 @@ class NameTable {
       // none of them has (as far as the lengths' low bits tell) is none of them.
       const size_t count = entries_.size();
       const uint64_t lengthBit = uint64_t(1) << (qname.size() % 64);
-      if ((listedLengths_ & lengthBit) == 0 && count < kListed) {
-        listedLengths_ |= lengthBit;
-        return Add(qname, ns, arena, firstColon, lastColon);
-      }
+      const bool lengthListed = (listedLengths_ & lengthBit) != 0;
       listedLengths_ |= lengthBit;
-      Entry* const listed = &entries_[0];
-      for (Entry* e = listed; e != listed + count; ++e)
-        if (e->size == qname.size() && e->ns == ns && SameBytes(e->units, qname.data(), qname.size() * sizeof(Unit))) {
-          listProbes_ += size_t(e - listed) + 1;
-          return e;
-        }
-      listProbes_ += count;
-      if (count < kListed) return Add(qname, ns, arena, firstColon, lastColon);
-      Index();
+      if (lengthListed || count >= kListed) {
+        Entry* const listed = &entries_[0];
+        for (Entry* e = listed; e != listed + count; ++e)
+          if (e->size == qname.size() && e->ns == ns && SameBytes(e->units, qname.data(), qname.size() * sizeof(Unit))) {
+            listProbes_ += size_t(e - listed) + 1;
+            return e;
+          }
+        listProbes_ += count;
+      }
+      if (count == kListed) Index();
     }
-    const uint32_t found = index_.FindOrAdd(Hash(qname, ns), uint32_t(entries_.size()), same);
-    Entry* const entry = found == FlatIndex::kNone ? Add(qname, ns, arena, firstColon, lastColon) : &entries_[found];
-    if (index_.Flooded()) Rekey();
+    Entry* entry = nullptr;
+    if (indexed_) {
+      const uint32_t found = index_.FindOrAdd(Hash(qname, ns), uint32_t(entries_.size()), same);
+      if (found != FlatIndex::kNone) entry = &entries_[found];
+    }
+    // A new name, which the index (when there is one) has just taken under the next number.
+    if (entry == nullptr) entry = Add(qname, ns, arena, firstColon, lastColon);
+    if (indexed_ && index_.Flooded()) Rekey();
     return entry;
   }
 
@@ -99,7 +103,12 @@ class NameTable {
  private:
   // The entry of a name that the index (when there is one) has just taken under the next
   // entry's number, with its record in the arena.
-  Entry* Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon);
+  Entry* Add(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon, uint32_t lastColon) {
+    const ElementName* record = MakeRecord(qname, ns, arena);
+    Entry& e = entries_.Push();
+    e = Entry{qname.data(), uint32_t(qname.size()), firstColon, lastColon, ns, record, nullptr, nullptr};
+    return &e;
+  }
   // After a run far longer than chance gives: the table moves to the keyed hash for good.
   void Rekey();
   // The index takes over the names compared one by one so far.

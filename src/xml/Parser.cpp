@@ -213,7 +213,7 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
     return Build(text, detail::DeclaredEncoding{bom.encoding, {}, std::nullopt}, arena, std::move(document), options);
   }
 
-  const std::string_view body = std::string_view(bytes).substr(bom.length);
+  const std::string_view body(bytes.data() + bom.length, bytes.size() - bom.length);
   std::string_view declared;
   const size_t usualLength = detail::UsualDeclaration(body.data(), body.size(), &declared);
   if (usualLength == 0) declared = detail::FindDeclaredEncoding(body);
@@ -237,7 +237,7 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
           return Failed(Locate(Failure{ErrorCode::InvalidBytes, i, {}}, body));
     source = std::move(bytes);
   }
-  const std::string_view text = std::string_view(source).substr(start);
+  const std::string_view text(source.data() + start, source.size() - start);
   return Build(text, detail::DeclaredEncoding{encoding, declaredName, named, usualLength}, arena, std::move(document),
                options);
 }

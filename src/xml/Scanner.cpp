@@ -75,25 +75,18 @@ char32_t Scanner<Unit>::ScanCharRef(const Unit*& q) const {
 }
 
 template <class Unit>
-typename Scanner<Unit>::Span Scanner<Unit>::ScanData(const Unit*& q, std::string_view terminator,
-                                                     ErrorCode code) const {
+template <char First, char... Rest>
+typename Scanner<Unit>::Span Scanner<Unit>::ScanData(const Unit*& q, ErrorCode code) const {
+  static constexpr char kTerminator[] = {First, Rest..., '\0'};
   const Unit* b = q;
-  const unsigned first = static_cast<unsigned char>(terminator[0]);
   bool cr = false;
   for (;;) {
-    if constexpr (sizeof(Unit) == 1) {
-      if (first == '-') q = SkipPlainBytes<'-'>(q, end);
-      else if (first == '?') q = SkipPlainBytes<'?'>(q, end);
-      else q = SkipPlainBytes<']'>(q, end);
-    } else {
-      if (first == '-') q = SkipPlainUnits<'-'>(q, end);
-      else if (first == '?') q = SkipPlainUnits<'?'>(q, end);
-      else q = SkipPlainUnits<']'>(q, end);
-    }
+    if constexpr (sizeof(Unit) == 1) q = SkipPlainBytes<First>(q, end);
+    else q = SkipPlainUnits<First>(q, end);
     const unsigned c = At(q);
-    if (c == first && Match(q, terminator)) {
+    if (c == static_cast<unsigned char>(First) && Match(q, kTerminator)) {
       Span span{b, q, cr};
-      q += terminator.size();
+      q += sizeof kTerminator - 1;
       return span;
     }
     if ((c >= 0x20 && c < 0x80) || c == '\n' || c == '\t') {
@@ -111,7 +104,7 @@ typename Scanner<Unit>::Span Scanner<Unit>::ScanData(const Unit*& q, std::string
 
 template <class Unit>
 typename Scanner<Unit>::Span Scanner<Unit>::ScanComment(const Unit*& q) const {
-  const Span span = ScanData(q, "--", ErrorCode::BadComment);
+  const Span span = ScanData<'-', '-'>(q, ErrorCode::BadComment);
   if (At(q) != '>') Fail(ErrorCode::DoubleHyphenInComment, q - 2);
   ++q;
   return span;
@@ -169,7 +162,8 @@ const Unit* Scanner<Unit>::ScanAttributeValue(const Unit* q, unsigned quote, boo
   template const Unit* Scanner<Unit>::ScanNameStart(const Unit* q) const; \
   template const Unit* Scanner<Unit>::ScanNameRest(const Unit* q) const; \
   template char32_t Scanner<Unit>::ScanCharRef(const Unit*& q) const; \
-  template Scanner<Unit>::Span Scanner<Unit>::ScanData(const Unit*& q, std::string_view terminator, ErrorCode code) const; \
+  template Scanner<Unit>::Span Scanner<Unit>::ScanData<']', ']', '>'>(const Unit*& q, ErrorCode code) const; \
+  template Scanner<Unit>::Span Scanner<Unit>::ScanData<'?', '>'>(const Unit*& q, ErrorCode code) const; \
   template Scanner<Unit>::Span Scanner<Unit>::ScanComment(const Unit*& q) const; \
   template const Unit* Scanner<Unit>::ScanAttributeValue(const Unit* q, unsigned quote, bool* plain);
 QUENLITH_INSTANTIATE(char)

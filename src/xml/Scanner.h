@@ -25,9 +25,12 @@ class Scanner {
   // [begin, end) is the document; *end must be a zero unit.
   Scanner(const Unit* begin, const Unit* endOfDoc, Arena& a, const ParseOptions& o)
       : p(begin), end(endOfDoc), docBegin(begin), docEnd(endOfDoc), arena(a), options(o) {
-    const size_t size = size_t(endOfDoc - begin);
-    const size_t factor = o.entityExpansionFactor;
-    expansionBudget_ = o.entityExpansionBase + (factor != 0 && size > SIZE_MAX / 2 / factor ? SIZE_MAX / 2 : size * factor);
+    // The document's share, at most half of what a size can count (found without a division,
+    // which costs more than the rest of a small parse's set-up).
+    size_t share;
+    if (__builtin_mul_overflow(size_t(endOfDoc - begin), o.entityExpansionFactor, &share) || share > SIZE_MAX / 2)
+      share = SIZE_MAX / 2;
+    expansionBudget_ = o.entityExpansionBase + share;
     expansionLeft_ = expansionBudget_;
   }
 
@@ -109,9 +112,10 @@ class Scanner {
   // q after "<?"; moves q past "?>", gives the target's end and the data.
   Span ScanProcessingInstruction(const Unit*& q, const Unit** targetEnd) const;
   // q after "<![CDATA["; moves q past "]]>".
-  Span ScanCData(const Unit*& q) const { return ScanData(q, "]]>", ErrorCode::BadMarkup); }
-  // Characters up to terminator, which q moves past; a bad character fails with code.
-  Span ScanData(const Unit*& q, std::string_view terminator, ErrorCode code) const;
+  Span ScanCData(const Unit*& q) const { return ScanData<']', ']', '>'>(q, ErrorCode::BadMarkup); }
+  // Characters up to the terminator, which q moves past; a bad character fails with code.
+  template <char First, char... Rest>
+  Span ScanData(const Unit*& q, ErrorCode code) const;
   // A quoted system or public literal at q; moves q past the closing quote.
   void ScanSystemLiteral(const Unit*& q) const;
   void ScanPubidLiteral(const Unit*& q) const;

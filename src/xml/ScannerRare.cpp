@@ -68,7 +68,7 @@ typename Scanner<Unit>::Span Scanner<Unit>::ScanProcessingInstruction(const Unit
   }
   if (!IsSpaceAt(q)) FailAt(q, ErrorCode::BadProcessingInstruction);
   q = SkipSpace(q);
-  return ScanData(q, "?>", ErrorCode::BadProcessingInstruction);
+  return ScanData<'?', '>'>(q, ErrorCode::BadProcessingInstruction);
 }
 
 template <class Unit>

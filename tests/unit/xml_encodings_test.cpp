@@ -344,4 +344,30 @@ TEST(XmlEncodings, LongDocumentsReadWhole) {
   if (!missing.empty()) GTEST_SKIP() << "the other encodings passed; this system has no code page" << missing;
 }
 
+// The room a text is given follows its count of bytes from 0x80 up, which a short text makes
+// only when the room it was first given runs short, in groups of sixty-four and sixteen bytes
+// and a last overlapping one: texts of every length up to a few groups, with those bytes at
+// every place they can take in a group, read whole and as written (too little room would end
+// the text with zeros or cut it).
+TEST(XmlEncodings, ShortTextsOfEveryLengthReadWhole) {
+  const struct {
+    const char* name;
+    unsigned every;  // of each this many bytes, the last is € (0x80, three bytes of UTF-8)
+  } kMixes[] = {{"AllEuro", 1}, {"EveryOther", 2}, {"EveryThird", 3}, {"EverySeventeenth", 17}, {"EveryFortieth", 40}};
+  for (const auto& mix : kMixes) {
+    for (size_t length = 0; length <= 200; ++length) {
+      SCOPED_TRACE(std::string(mix.name) + ", " + std::to_string(length) + " bytes");
+      std::string bytes, expected;
+      for (size_t i = 1; i <= length; ++i) {
+        const bool euro = i % mix.every == 0;
+        bytes += euro ? "\x80" : "x";
+        expected += euro ? "\xE2\x82\xAC" : "x";
+      }
+      const xml::ParseResult r = xml::Parse("<?xml version='1.0' encoding='windows-1252'?><a>" + bytes + "|</a>");
+      ASSERT_NE(r.document, nullptr) << Narrow(r.error->description);
+      EXPECT_EQ(xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value(), Utf16Of(expected + "|"));
+    }
+  }
+}
+
 }  // namespace

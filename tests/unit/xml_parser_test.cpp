@@ -275,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Windows1252Alias", "<?xml version='1.0' encoding='x-cp1252'?><a>\x80</a>", std::nullopt, u"\u20AC"},
         EncodingCase{"UsAscii", "<?xml version='1.0' encoding='US-ASCII'?><a>x</a>", std::nullopt, u"x"},
         EncodingCase{"NameInOtherCase", "<?xml version='1.0' encoding='uTf-8'?><a>x</a>", std::nullopt, u"x"},
+        EncodingCase{"NameOneLetterFromUtf8", "<?xml version='1.0' encoding='UTG-8'?><a/>", ErrorCode::UnsupportedEncoding, {}},
+        EncodingCase{"NameOneMarkFromUtf8", "<?xml version='1.0' encoding='utf.8'?><a/>", ErrorCode::UnsupportedEncoding, {}},
         EncodingCase{"Windows1252UndefinedByte", "<?xml version='1.0' encoding='windows-1252'?><a>\x81</a>", ErrorCode::InvalidBytes, {}},
         EncodingCase{"UsAsciiHighByte", "<?xml version='1.0' encoding='US-ASCII'?><a>\xE9</a>", ErrorCode::InvalidBytes, {}},
         EncodingCase{"UnsupportedName", "<?xml version='1.0' encoding='EBCDIC-US'?><a/>", ErrorCode::UnsupportedEncoding, {}},
