@@ -398,7 +398,7 @@ typename DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckN
 template <class Unit>
 void DocumentParser<Unit>::ResolveAttributes() {
   if (attributes_.size() > kPairwiseLimit) {
-    ResolveAmongMany();
+    if (!expandedChecked_) ResolveAmongMany();
     return;
   }
   for (Attribute& a : attributes_) ResolveAttribute(a);

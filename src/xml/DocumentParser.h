@@ -137,7 +137,11 @@ class DocumentParser : public Scanner<Unit> {
   // value is kept as it is unless `copy` is set.
   NamespaceDeclaration CheckNamespace(View name, View prefix, View value, bool copy);
   void ResolveAttributes();
+  // Among many attributes, once DeclareAmongMany has found the namespaces it could: those of
+  // the others, then the check of expanded names, unless DeclareAmongMany made it already.
   void ResolveAmongMany();
+  // The hash of a namespaced attribute's expanded name, keyed or not.
+  uint64_t ExpandedHash(const Attribute& a, bool keyed) const;
   // Finds the namespace of a prefixed attribute that declares nothing (then kNamespaced);
   // fails on an undeclared prefix and on a name that is no qualified name.
   void ResolveAttribute(Attribute& a, uint64_t fastHash = 0);
@@ -205,8 +209,10 @@ class DocumentParser : public Scanner<Unit> {
   // The first attribute of the open start tag that declares a prefix declared before it in the
   // same tag; npos for none.
   size_t twiceDeclared_ = std::string::npos;
-  // Among many attributes: how many names CheckUniqueNamesAmongMany hashes.
+  // Among many attributes: how many names CheckUniqueNamesAmongMany hashes, and whether
+  // DeclareAmongMany found the namespace of every prefixed one and no expanded name twice.
   size_t uniqueCandidates_ = 0;
+  bool expandedChecked_ = false;
   DomBuilder::LinkSlot tail_;
   const Unit* tagStart_ = nullptr;
   // The text being gathered: a view of the source while it needs no change, then a run in the

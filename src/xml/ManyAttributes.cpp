@@ -7,20 +7,53 @@ namespace xml::detail {
 
 template <class Unit>
 bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
-  // The prefix that an attribute declares (xmlns:prefix) or is named with, or none.
-  const auto prefixOf = [this](const Attribute& a) {
+  // The prefix that an attribute declares (xmlns:prefix), or none.
+  const auto declared = [this](const Attribute& a) {
     const View name = NameOf(a);
-    if (name.size() > 6 && name[5] == Unit(':') && Match(name.data(), "xmlns")) return name.substr(6);
-    return a.colon == kNoColon ? View() : name.substr(0, a.colon);
+    return a.colon == 5 && name.size() > 6 && Match(name.data(), "xmlns") ? name.substr(6) : View();
   };
   size_t declarations = 0;
-  for (const Attribute& a : attributes_) declarations += a.colon == 5 && Match(NameOf(a).data(), "xmlns");
+  size_t uses = 0;  // prefixed attributes that declare nothing
+  for (const Attribute& a : attributes_) {
+    const bool declares = a.colon == 5 && Match(NameOf(a).data(), "xmlns");
+    declarations += declares;
+    uses += a.colon != kNoColon && !declares;
+  }
   namespaces_.Reserve(declarations);
-  // The hashes of the prefixes a few attributes ahead, whose slots are asked for then.
+  // The hashes of the prefixes a few attributes ahead, whose slots are asked for then: of the
+  // one an attribute declares or is named with; 0 for none.
+  const auto hashAhead = [&](const Attribute& a) -> uint64_t {
+    View prefix = declared(a);
+    if (prefix.empty()) {
+      if (a.colon == kNoColon || a.colon == 0) return 0;
+      prefix = NameOf(a).substr(0, a.colon);
+    }
+    const uint64_t h = Namespaces<Unit>::FastHash(prefix);
+    namespaces_.Prefetch(h);
+    return h;
+  };
   uint64_t ahead[kLookAhead];
   auto later = attributes_.begin();
-  for (size_t k = 0; k < kLookAhead; ++k, ++later) ahead[k] = Namespaces<Unit>::FastHash(prefixOf(*later));
-  for (uint64_t h : ahead) namespaces_.Prefetch(h);
+  for (size_t k = 0; k < kLookAhead; ++k, ++later) ahead[k] = hashAhead(*later);
+  // The expanded names of the prefixed attributes whose namespace this loop finds, hashed as
+  // ResolveAmongMany hashes them: while every prefixed attribute's namespace is found here and
+  // no two expanded names meet in the table (nor does it flood), ResolveAmongMany has nothing
+  // left to find. Each name goes in a few attributes after its slot was asked for.
+  expandedChecked_ = true;
+  FlatIndex expanded;
+  if (uses > 1) expanded.Reserve(uses);
+  struct Waiting {
+    uint64_t hash;
+    uint32_t index;
+    const Attribute* attribute;
+  };
+  Waiting waiting[kLookAhead];
+  size_t added = 0, asked = 0;  // names added to the table, names whose slots were asked for
+  const auto addExpanded = [&] {
+    const Waiting& w = waiting[added++ % kLookAhead];
+    const auto same = [&](uint32_t j) { return SameExpanded(attributes_[j], *w.attribute); };
+    if (expanded.FindOrAdd(w.hash, w.index, same) != FlatIndex::kNone || expanded.Flooded()) expandedChecked_ = false;
+  };
   bool prefixed = false;
   uniqueCandidates_ = 0;
   size_t i = 0;
@@ -28,8 +61,7 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
     uint64_t& slot = ahead[i % kLookAhead];
     const uint64_t h = slot;
     if (later != attributes_.end()) {
-      slot = Namespaces<Unit>::FastHash(prefixOf(*later));
-      namespaces_.Prefetch(slot);
+      slot = hashAhead(*later);
       ++later;
     }
     Attribute& a = *it;
@@ -46,11 +78,20 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
           a.flags |= kNamespaced;
         }
       }
+      if (!(a.flags & kNamespaced)) {
+        expandedChecked_ = false;
+      } else if (expandedChecked_ && uses > 1) {
+        if (asked - added == kLookAhead) addExpanded();
+        const uint64_t e = ExpandedHash(a, false);
+        expanded.Prefetch(e);
+        waiting[asked++ % kLookAhead] = Waiting{e, uint32_t(i), &a};
+      }
     }
     // The names that CheckUniqueNamesAmongMany hashes: the check of expanded names finds a
     // prefixed one repeated.
     uniqueCandidates_ += !(a.flags & kBound) && (a.colon == kNoColon || (a.flags & kDeclaration));
   }
+  while (expandedChecked_ && added != asked) addExpanded();
   return prefixed;
 }
 
@@ -88,6 +129,13 @@ void DocumentParser<Unit>::CheckUniqueNamesAmongMany(bool all) {
 }
 
 template <class Unit>
+uint64_t DocumentParser<Unit>::ExpandedHash(const Attribute& a, bool keyed) const {
+  const View l = LocalName(a);
+  return keyed ? KeyedHashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::KeyedHashOf(a.payload.ns) * hashing::kOdd)
+               : HashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::HashOf(a.payload.ns) * hashing::kOdd);
+}
+
+template <class Unit>
 void DocumentParser<Unit>::ResolveAmongMany() {
   size_t count = 0;
   for (Attribute& a : attributes_) {
@@ -98,12 +146,7 @@ void DocumentParser<Unit>::ResolveAmongMany() {
   // namespace names compare by their hash first.
   if (count < 2) return;
   bool keyed = false;
-  const auto hash = [&](const Attribute& a) -> uint64_t {
-    if (!(a.flags & kNamespaced)) return 0;
-    const View l = LocalName(a);
-    return keyed ? KeyedHashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::KeyedHashOf(a.payload.ns) * hashing::kOdd)
-                 : HashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::HashOf(a.payload.ns) * hashing::kOdd);
-  };
+  const auto hash = [&](const Attribute& a) -> uint64_t { return a.flags & kNamespaced ? ExpandedHash(a, keyed) : 0; };
   FlatIndex seen;
   seen.Reserve(count);
   uint64_t ahead[kLookAhead];

@@ -528,6 +528,56 @@ TEST(XmlParser, ManyAttributesAreCheckedForDuplicates) {
   EXPECT_EQ(r.error->code, ErrorCode::DuplicateAttribute);
 }
 
+// Past the pairwise limit the namespace checks take other paths (hash tables, the binding just
+// made, a check of expanded names made as the declarations bind): the same attributes with
+// unprefixed ones added before or after them get the same verdict, reported on the same name.
+// The parent binds o to urn:u.
+TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
+  const char* const lists[] = {
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x=''",  // the same expanded name, each just declared
+      "xmlns:p='urn:u' xmlns:q='urn:u' p:x='' q:x=''",
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:v' q:x=''",
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:y=''",
+      "p:x='' xmlns:p='urn:u'",  // used before it is declared
+      "xmlns:p='urn:u' p:x='' q:x='' xmlns:q='urn:u'",
+      "xmlns:q='urn:u' q:x='' o:x=''",  // the parent's prefix
+      "o:x='' xmlns:o='urn:w' o:y=''",
+      "xmlns:q='urn:w' q:x='' o:x=''",
+      "xmlns:p='urn:u' p:x='' p:x=''",
+      "xmlns:p='urn:u' p:x='' xmlns:p='urn:v' p:y=''",
+      "xmlns:p='urn:u' p:x='' q:y=''",
+      "xmlns:pq='urn:u' p:x=''",  // a prefix that begins the one just declared
+      "xmlns:p='urn:u' pq:x=''",
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x='' r:z=''",  // undeclared before repeated
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x='' xmlns:xml='urn:bad'",
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x='' p:x=''",
+      "xmlns:p='urn:u' p:a:b=''",
+      "xmlns:p='urn:u' p:1=''",
+      "xmlns:p='' p:x=''",
+      "xmlns:p='urn:u' xml:x='' p:x='' xmlns:xml='http://www.w3.org/XML/1998/namespace'",
+  };
+  std::string filler;
+  for (int i = 0; i < 20; ++i) filler += " f" + std::to_string(i) + "=''";
+  const auto parse = [](const std::string& attributes) {
+    return xml::Parse("<r xmlns:o='urn:u'><e " + attributes + "/></r>");
+  };
+  for (const char* list : lists) {
+    SCOPED_TRACE(list);
+    const xml::ParseResult few = parse(list);
+    for (const std::string& many : {std::string(list) + filler, filler.substr(1) + " " + list}) {
+      const xml::ParseResult r = parse(many);
+      ASSERT_EQ(r.error.has_value(), few.error.has_value()) << many;
+      if (!few.error) continue;
+      EXPECT_EQ(r.error->code, few.error->code) << many;
+      EXPECT_EQ(Narrow(r.error->description), Narrow(few.error->description)) << many;
+    }
+  }
+  // Each of them is rejected alone, so the table above tells verdicts apart.
+  for (const char* rejected : {"xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x=''", "xmlns:q='urn:u' q:x='' o:x=''",
+                               "p:x=''"})
+    EXPECT_EQ(parse(std::string(rejected) + filler).document, nullptr) << rejected;
+}
+
 TEST(XmlParser, DocumentWithoutElementWhenTheRootIsOptional) {
   xml::ParseOptions options;
   options.requireRootElement = false;
