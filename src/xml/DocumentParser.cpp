@@ -339,12 +339,8 @@ template <class Unit>
 void DocumentParser<Unit>::DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked,
                                             uint64_t fastHash) {
   const auto declare = [&](Value value) {
-    if (!checked) {
-      namespaces_.Declare(prefix, value);
-      return;
-    }
-    a.flags |= kBound;
-    if (!namespaces_.DeclareChecked(prefix, value, mark, fastHash) && twiceDeclared_ == std::string::npos) twiceDeclared_ = index;
+    if (checked) BindChecked(a, index, prefix, value, mark, fastHash);
+    else namespaces_.Declare(prefix, value);
   };
   if (!(a.flags & kDefaulted)) {
     // A literal without references and without white space other than spaces (in a CDATA

@@ -128,6 +128,12 @@ class DocumentParser : public Scanner<Unit> {
   // Binds the prefix that attribute `index` declares; with checked set, a prefix declared twice
   // by the element (since mark) is remembered for CheckUniqueNames.
   void DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked, uint64_t fastHash);
+  // Binds a prefix for DeclareNamespace with checked set.
+  void BindChecked(Attribute& a, size_t index, View prefix, Value value, size_t mark, uint64_t fastHash) {
+    a.flags |= kBound;
+    if (!namespaces_.DeclareChecked(prefix, value, mark, fastHash) && twiceDeclared_ == std::string::npos)
+      twiceDeclared_ = index;
+  }
   struct NamespaceDeclaration {
     bool binds;  // false for xmlns:xml, which may only restate its name
     Value value;

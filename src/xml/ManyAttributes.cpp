@@ -7,27 +7,24 @@ namespace xml::detail {
 
 template <class Unit>
 bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
-  // The prefix that an attribute declares (xmlns:prefix), or none.
-  const auto declared = [this](const Attribute& a) {
-    const View name = NameOf(a);
-    return a.colon == 5 && name.size() > 6 && Match(name.data(), "xmlns") ? name.substr(6) : View();
-  };
+  // Declarations of prefixes (xmlns:prefix) are marked as such before anything is bound.
   size_t declarations = 0;
   size_t uses = 0;  // prefixed attributes that declare nothing
-  for (const Attribute& a : attributes_) {
-    const bool declares = a.colon == 5 && Match(NameOf(a).data(), "xmlns");
-    declarations += declares;
-    uses += a.colon != kNoColon && !declares;
+  for (Attribute& a : attributes_) {
+    if (a.colon == 5 && Match(NameOf(a).data(), "xmlns")) {
+      a.flags |= kDeclaration;
+      ++declarations;
+    } else {
+      uses += a.colon != kNoColon;
+    }
   }
   namespaces_.Reserve(declarations);
   // The hashes of the prefixes a few attributes ahead, whose slots are asked for then: of the
   // one an attribute declares or is named with; 0 for none.
   const auto hashAhead = [&](const Attribute& a) -> uint64_t {
-    View prefix = declared(a);
-    if (prefix.empty()) {
-      if (a.colon == kNoColon || a.colon == 0) return 0;
-      prefix = NameOf(a).substr(0, a.colon);
-    }
+    if (a.colon == kNoColon || a.colon == 0) return 0;
+    const View name = NameOf(a);
+    const View prefix = a.flags & kDeclaration ? name.substr(6) : name.substr(0, a.colon);
     const uint64_t h = Namespaces<Unit>::FastHash(prefix);
     namespaces_.Prefetch(h);
     return h;
@@ -65,11 +62,25 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
       ++later;
     }
     Attribute& a = *it;
-    if (Declares(a, i, mark, true, h)) {
+    const View name = NameOf(a);
+    if (a.flags & kDeclaration) {
+      // Mostly written with a literal that is its own value, and a prefix that starts with an
+      // ASCII letter: then it is a qualified name, and the value needs no normalizing.
+      const unsigned c = name.size() > 6 ? At(name.data() + 6) : 0;
+      if ((a.flags & (kDefaulted | kManyColons | kPlain | kCdata)) == (kPlain | kCdata) && c < 0x80 &&
+          (kAscii.v[c] & kClassNameStart)) {
+        const View prefix = name.substr(6);
+        const NamespaceDeclaration d = CheckNamespace(name, prefix, ValueOf(a), false);
+        if (d.binds) BindChecked(a, i, prefix, d.value, mark, h);
+      } else {
+        Declares(a, i, mark, true, h);
+      }
+    } else if (a.colon == kNoColon) {
+      if (name.size() == 5 && Match(name.data(), "xmlns")) Declares(a, i, mark, true, h);
+    } else {
       prefixed = true;
       // Mostly declared by an attribute just before, whose binding the table has at hand: that
       // binding is the one in scope, for a later declaration of the prefix is an error anyway.
-      const View name = NameOf(a);
       const uint32_t colon = a.colon;
       if (!(a.flags & kManyColons) && colon != 0 && colon + 1 < name.size() && At(name.data() + colon + 1) < 0x80 &&
           (kAscii.v[At(name.data() + colon + 1)] & kClassNameStart)) {

@@ -531,7 +531,7 @@ TEST(XmlParser, ManyAttributesAreCheckedForDuplicates) {
 // Past the pairwise limit the namespace checks take other paths (hash tables, the binding just
 // made, a check of expanded names made as the declarations bind): the same attributes with
 // unprefixed ones added before or after them get the same verdict, reported on the same name.
-// The parent binds o to urn:u.
+// The parent binds o to urn:u; the DTD declares xmlns:n a name token.
 TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
   const char* const lists[] = {
       "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x=''",  // the same expanded name, each just declared
@@ -554,12 +554,18 @@ TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
       "xmlns:p='urn:u' p:a:b=''",
       "xmlns:p='urn:u' p:1=''",
       "xmlns:p='' p:x=''",
+      "xmlns:p='urn:&#x75;' p:x='' o:x=''",  // values that are not their own normalized value
+      "xmlns:n=' urn:u ' n:x='' o:x=''",      // declared NMTOKEN
+      "xmlns:p='http://www.w3.org/2000/xmlns/'",
+      "xmlns:\xC3\xA9='urn:v' \xC3\xA9:x='' o:x=''",
+      "xmlns:\xCC\x80='urn:v'",  // U+0300 continues a name but cannot start one
+      "xmlns:1='urn:v'",
       "xmlns:p='urn:u' xml:x='' p:x='' xmlns:xml='http://www.w3.org/XML/1998/namespace'",
   };
   std::string filler;
   for (int i = 0; i < 20; ++i) filler += " f" + std::to_string(i) + "=''";
   const auto parse = [](const std::string& attributes) {
-    return xml::Parse("<r xmlns:o='urn:u'><e " + attributes + "/></r>");
+    return xml::Parse("<!DOCTYPE r [<!ATTLIST e xmlns:n NMTOKEN #IMPLIED>]><r xmlns:o='urn:u'><e " + attributes + "/></r>");
   };
   for (const char* list : lists) {
     SCOPED_TRACE(list);
@@ -574,7 +580,7 @@ TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
   }
   // Each of them is rejected alone, so the table above tells verdicts apart.
   for (const char* rejected : {"xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x=''", "xmlns:q='urn:u' q:x='' o:x=''",
-                               "p:x=''"})
+                               "p:x=''", "xmlns:n=' urn:u ' n:x='' o:x=''", "xmlns:p='urn:&#x75;' p:x='' o:x=''"})
     EXPECT_EQ(parse(std::string(rejected) + filler).document, nullptr) << rejected;
 }
 
