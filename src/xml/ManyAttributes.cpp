@@ -10,8 +10,9 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
   // Declarations of prefixes (xmlns:prefix) are marked as such before anything is bound.
   size_t declarations = 0;
   size_t uses = 0;  // prefixed attributes that declare nothing
+  static constexpr Unit kXmlns[] = {'x', 'm', 'l', 'n', 's'};
   for (Attribute& a : attributes_) {
-    if (a.colon == 5 && Match(NameOf(a).data(), "xmlns")) {
+    if (a.colon == 5 && SameBytes(NameOf(a).data(), kXmlns, sizeof kXmlns)) {
       a.flags |= kDeclaration;
       ++declarations;
     } else {
