@@ -373,6 +373,14 @@ void DocumentParser<Unit>::DeclareNamespace(Attribute& a, size_t index, View pre
 }
 
 template <class Unit>
+void DocumentParser<Unit>::BindChecked(Attribute& a, size_t index, View prefix, Value value, size_t mark,
+                                       uint64_t fastHash) {
+  a.flags |= kBound;
+  if (!namespaces_.DeclareChecked(prefix, value, mark, fastHash) && twiceDeclared_ == std::string::npos)
+    twiceDeclared_ = index;
+}
+
+template <class Unit>
 typename DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckNamespace(View name, View prefix,
                                                                                        View value, bool copy) {
   // The two reserved names are ASCII, so they compare unit by unit in either form.
@@ -598,6 +606,8 @@ void DocumentParser<Unit>::LinkText() {
   template void DocumentParser<Unit>::Run(); \
   template bool DocumentParser<Unit>::Declares(Attribute& a, size_t index, size_t mark, bool checked, uint64_t fastHash); \
   template void DocumentParser<Unit>::ResolveAttribute(Attribute& a, uint64_t fastHash); \
+  template void DocumentParser<Unit>::BindChecked(Attribute& a, size_t index, View prefix, Value value, size_t mark, \
+                                                  uint64_t fastHash); \
   template const Unit* DocumentParser<Unit>::Store(const Span& span, size_t* size);
 QUENLITH_INSTANTIATE(char)
 QUENLITH_INSTANTIATE(char16_t)

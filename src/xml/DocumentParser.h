@@ -129,11 +129,7 @@ class DocumentParser : public Scanner<Unit> {
   // by the element (since mark) is remembered for CheckUniqueNames.
   void DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked, uint64_t fastHash);
   // Binds a prefix for DeclareNamespace with checked set.
-  void BindChecked(Attribute& a, size_t index, View prefix, Value value, size_t mark, uint64_t fastHash) {
-    a.flags |= kBound;
-    if (!namespaces_.DeclareChecked(prefix, value, mark, fastHash) && twiceDeclared_ == std::string::npos)
-      twiceDeclared_ = index;
-  }
+  void BindChecked(Attribute& a, size_t index, View prefix, Value value, size_t mark, uint64_t fastHash);
   struct NamespaceDeclaration {
     bool binds;  // false for xmlns:xml, which may only restate its name
     Value value;
@@ -151,7 +147,10 @@ class DocumentParser : public Scanner<Unit> {
   // Finds the namespace of a prefixed attribute that declares nothing (then kNamespaced);
   // fails on an undeclared prefix and on a name that is no qualified name.
   void ResolveAttribute(Attribute& a, uint64_t fastHash = 0);
-  View LocalName(const Attribute& a) const { return NameOf(a).substr(a.colon + 1); }
+  View LocalName(const Attribute& a) const {
+    const View name = NameOf(a);
+    return View(name.data() + a.colon + 1, name.size() - a.colon - 1);
+  }
   // Whether two attributes in namespaces have the same expanded name.
   bool SameExpanded(const Attribute& a, const Attribute& b) const {
     return LocalName(a) == LocalName(b) && a.payload.ns->SameName(*b.payload.ns);

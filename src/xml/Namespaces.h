@@ -184,25 +184,7 @@ class Namespaces {
   // Restore down to mark, when default bindings or ones the table holds are among them.
   void RestoreTaken(size_t mark);
   // The prefix's entry in the table, added when it has none; *entry is its index.
-  Prefix& FindOrAddPrefix(View prefix, uint64_t fastHash, uint32_t* entry) {
-    const auto added = uint32_t(prefixes_.size());
-    const auto same = [&](uint32_t i) {
-      const Prefix& p = prefixes_[i];
-      return p.size == prefix.size() && SameBytes(p.units, prefix.data(), prefix.size() * sizeof(Unit));
-    };
-    const uint32_t at = prefixIndex_.FindOrAdd(PrefixHash(prefix, fastHash), added, same);
-    Prefix* p;
-    if (at != FlatIndex::kNone) {
-      *entry = at;
-      p = &prefixes_[at];
-    } else {
-      *entry = added;
-      p = &prefixes_.Push();
-      *p = Prefix{prefix.data(), uint32_t(prefix.size()), kNever};
-    }
-    if (prefixIndex_.Flooded()) Rekey();
-    return *p;
-  }
+  Prefix& FindOrAddPrefix(View prefix, uint64_t fastHash, uint32_t* entry);
   // LookupSince past the newest binding.
   Value LookupOlderSince(View prefix, size_t mark, uint64_t fastHash);
   // The table's hash of the prefix; fastHash, when it is not 0, is the prefix's FastHash.
