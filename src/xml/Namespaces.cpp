@@ -63,27 +63,6 @@ void Namespaces<Unit>::RestoreTaken(size_t mark) {
 }
 
 template <class Unit>
-typename Namespaces<Unit>::Prefix& Namespaces<Unit>::FindOrAddPrefix(View prefix, uint64_t fastHash, uint32_t* entry) {
-  const auto added = uint32_t(prefixes_.size());
-  const auto same = [&](uint32_t i) {
-    const Prefix& p = prefixes_[i];
-    return p.size == prefix.size() && SameBytes(p.units, prefix.data(), prefix.size() * sizeof(Unit));
-  };
-  const uint32_t at = prefixIndex_.FindOrAdd(PrefixHash(prefix, fastHash), added, same);
-  Prefix* p;
-  if (at != FlatIndex::kNone) {
-    *entry = at;
-    p = &prefixes_[at];
-  } else {
-    *entry = added;
-    p = &prefixes_.Push();
-    *p = Prefix{prefix.data(), uint32_t(prefix.size()), kNever};
-  }
-  if (prefixIndex_.Flooded()) Rekey();
-  return *p;
-}
-
-template <class Unit>
 void Namespaces<Unit>::Rekey() {
   if (keyed_) return;
   keyed_ = true;
@@ -121,7 +100,6 @@ typename Namespaces<Unit>::Name Namespaces<Unit>::Intern(Value v) {
   template Namespaces<Unit>::Value Namespaces<Unit>::LookupIndexed(View prefix, uint64_t fastHash); \
   template void Namespaces<Unit>::RestoreTaken(size_t mark); \
   template Namespaces<Unit>::Value Namespaces<Unit>::LookupOlderSince(View prefix, size_t mark, uint64_t fastHash); \
-  template Namespaces<Unit>::Prefix& Namespaces<Unit>::FindOrAddPrefix(View prefix, uint64_t fastHash, uint32_t* entry); \
   template void Namespaces<Unit>::Rekey(); \
   template Namespaces<Unit>::Name Namespaces<Unit>::Intern(Value v);
 QUENLITH_INSTANTIATE(char)
