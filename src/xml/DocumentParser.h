@@ -142,8 +142,11 @@ class DocumentParser : public Scanner<Unit> {
   // Among many attributes, once DeclareAmongMany has found the namespaces it could: those of
   // the others, then the check of expanded names, unless DeclareAmongMany made it already.
   void ResolveAmongMany();
-  // The hash of a namespaced attribute's expanded name, keyed or not.
-  uint64_t ExpandedHash(const Attribute& a, bool keyed) const;
+  // The fast hash of a namespaced attribute's expanded name.
+  uint64_t ExpandedHash(const Attribute& a) const {
+    const View l = LocalName(a);
+    return HashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::HashOf(a.payload.ns) * hashing::kOdd);
+  }
   // Finds the namespace of a prefixed attribute that declares nothing (then kNamespaced);
   // fails on an undeclared prefix and on a name that is no qualified name.
   void ResolveAttribute(Attribute& a, uint64_t fastHash = 0);

@@ -50,7 +50,12 @@ void DocumentParser<Unit>::ResolveAmongMany() {
   // namespace names compare by their hash first.
   if (count < 2) return;
   bool keyed = false;
-  const auto hash = [&](const Attribute& a) -> uint64_t { return a.flags & kNamespaced ? ExpandedHash(a, keyed) : 0; };
+  const auto hash = [&](const Attribute& a) -> uint64_t {
+    if (!(a.flags & kNamespaced)) return 0;
+    if (!keyed) return ExpandedHash(a);
+    const View l = LocalName(a);
+    return KeyedHashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::KeyedHashOf(a.payload.ns) * hashing::kOdd);
+  };
   FlatIndex seen;
   seen.Reserve(count);
   uint64_t ahead[kLookAhead];

@@ -95,7 +95,7 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
         expandedChecked_ = false;
       } else if (expandedChecked_ && uses > 1) {
         if (asked - added == kLookAhead) addExpanded();
-        const uint64_t e = ExpandedHash(a, false);
+        const uint64_t e = ExpandedHash(a);
         expanded.Prefetch(e);
         waiting[asked++ % kLookAhead] = Waiting{e, uint32_t(i), &a};
       }
@@ -108,17 +108,9 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
   return prefixed;
 }
 
-template <class Unit>
-uint64_t DocumentParser<Unit>::ExpandedHash(const Attribute& a, bool keyed) const {
-  const View l = LocalName(a);
-  return keyed ? KeyedHashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::KeyedHashOf(a.payload.ns) * hashing::kOdd)
-               : HashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::HashOf(a.payload.ns) * hashing::kOdd);
-}
-
 // Both forms of code units.
 #define QUENLITH_INSTANTIATE(Unit) \
-  template bool DocumentParser<Unit>::DeclareAmongMany(size_t mark); \
-  template uint64_t DocumentParser<Unit>::ExpandedHash(const Attribute& a, bool keyed) const;
+  template bool DocumentParser<Unit>::DeclareAmongMany(size_t mark);
 QUENLITH_INSTANTIATE(char)
 QUENLITH_INSTANTIATE(char16_t)
 #undef QUENLITH_INSTANTIATE
