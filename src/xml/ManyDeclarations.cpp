@@ -38,7 +38,7 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
   // ResolveAmongMany hashes them: while every prefixed attribute's namespace is found here and
   // no two expanded names meet in the table (nor does it flood), ResolveAmongMany has nothing
   // left to find. Each name goes in a few attributes after its slot was asked for.
-  expandedChecked_ = true;
+  bool expandedChecked = true;  // expandedChecked_, once the loop is over
   FlatIndex expanded;
   if (uses > 1) expanded.Reserve(uses);
   struct Waiting {
@@ -51,10 +51,12 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
   const auto addExpanded = [&] {
     const Waiting& w = waiting[added++ % kLookAhead];
     const auto same = [&](uint32_t j) { return SameExpanded(attributes_[j], *w.attribute); };
-    if (expanded.FindOrAdd(w.hash, w.index, same) != FlatIndex::kNone || expanded.Flooded()) expandedChecked_ = false;
+    if (expanded.FindOrAdd(w.hash, w.index, same) != FlatIndex::kNone || expanded.Flooded()) expandedChecked = false;
   };
   bool prefixed = false;
-  uniqueCandidates_ = 0;
+  // The names that CheckUniqueNamesAmongMany hashes: the check of expanded names finds a
+  // prefixed one repeated.
+  size_t uniqueCandidates = 0;
   size_t i = 0;
   for (auto it = attributes_.begin(); it != attributes_.end(); ++it, ++i) {
     uint64_t& slot = ahead[i % kLookAhead];
@@ -77,8 +79,10 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
       } else {
         Declares(a, i, mark, true, h);
       }
+      uniqueCandidates += !(a.flags & kBound);
     } else if (a.colon == kNoColon) {
       if (name.size() == 5 && Match(name.data(), "xmlns")) Declares(a, i, mark, true, h);
+      uniqueCandidates += !(a.flags & kBound);
     } else {
       prefixed = true;
       // Mostly declared by an attribute just before, whose binding the table has at hand: that
@@ -92,19 +96,18 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
         }
       }
       if (!(a.flags & kNamespaced)) {
-        expandedChecked_ = false;
-      } else if (expandedChecked_ && uses > 1) {
+        expandedChecked = false;
+      } else if (expandedChecked && uses > 1) {
         if (asked - added == kLookAhead) addExpanded();
         const uint64_t e = ExpandedHash(a);
         expanded.Prefetch(e);
         waiting[asked++ % kLookAhead] = Waiting{e, uint32_t(i), &a};
       }
     }
-    // The names that CheckUniqueNamesAmongMany hashes: the check of expanded names finds a
-    // prefixed one repeated.
-    uniqueCandidates_ += !(a.flags & kBound) && (a.colon == kNoColon || (a.flags & kDeclaration));
   }
-  while (expandedChecked_ && added != asked) addExpanded();
+  while (expandedChecked && added != asked) addExpanded();
+  expandedChecked_ = expandedChecked;
+  uniqueCandidates_ = uniqueCandidates;
   return prefixed;
 }
 

@@ -531,7 +531,8 @@ TEST(XmlParser, ManyAttributesAreCheckedForDuplicates) {
 // Past the pairwise limit the namespace checks take other paths (hash tables, the binding just
 // made, a check of expanded names made as the declarations bind): the same attributes with
 // unprefixed ones added before or after them get the same verdict, reported on the same name.
-// The parent binds o to urn:u; the DTD declares xmlns:n a name token.
+// The parent binds o to urn:u; the DTD declares xmlns:n a name token. The added attributes are
+// unprefixed, or named with the parent's prefix.
 TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
   const char* const lists[] = {
       "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x=''",  // the same expanded name, each just declared
@@ -544,6 +545,9 @@ TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
       "o:x='' xmlns:o='urn:w' o:y=''",
       "xmlns:q='urn:w' q:x='' o:x=''",
       "xmlns:p='urn:u' p:x='' p:x=''",
+      "xmlns:p='urn:u' p:x='' a='' a=''",  // unprefixed names repeated beside prefixed ones
+      "xmlns:p='urn:u' a='' p:x='' xmlns='urn:v' a=''",
+      "xmlns:xml='http://www.w3.org/XML/1998/namespace' xmlns:xml='http://www.w3.org/XML/1998/namespace'",
       "xmlns:p='urn:u' p:x='' xmlns:p='urn:v' p:y=''",
       "xmlns:p='urn:u' p:x='' q:y=''",
       "xmlns:pq='urn:u' p:x=''",  // a prefix that begins the one just declared
@@ -562,15 +566,19 @@ TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
       "xmlns:1='urn:v'",
       "xmlns:p='urn:u' xml:x='' p:x='' xmlns:xml='http://www.w3.org/XML/1998/namespace'",
   };
-  std::string filler;
-  for (int i = 0; i < 20; ++i) filler += " f" + std::to_string(i) + "=''";
+  std::string filler, prefixedFiller;
+  for (int i = 0; i < 20; ++i) {
+    filler += " f" + std::to_string(i) + "=''";
+    prefixedFiller += " o:f" + std::to_string(i) + "=''";
+  }
   const auto parse = [](const std::string& attributes) {
     return xml::Parse("<!DOCTYPE r [<!ATTLIST e xmlns:n NMTOKEN #IMPLIED>]><r xmlns:o='urn:u'><e " + attributes + "/></r>");
   };
   for (const char* list : lists) {
     SCOPED_TRACE(list);
     const xml::ParseResult few = parse(list);
-    for (const std::string& many : {std::string(list) + filler, filler.substr(1) + " " + list}) {
+    for (const std::string& many :
+         {std::string(list) + filler, filler.substr(1) + " " + list, std::string(list) + prefixedFiller}) {
       const xml::ParseResult r = parse(many);
       ASSERT_EQ(r.error.has_value(), few.error.has_value()) << many;
       if (!few.error) continue;
