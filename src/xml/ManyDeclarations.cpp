@@ -22,7 +22,8 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
   }
   namespaces_.Reserve(declarations);
   // The hashes of the prefixes a few attributes ahead, whose slots are asked for then: of the
-  // one an attribute declares or is named with; 0 for none.
+  // one an attribute declares or is named with; 0 for none, and for the first few attributes,
+  // whose prefixes are hashed where they are looked up.
   const auto hashAhead = [&](const Attribute& a) -> uint64_t {
     if (a.colon == kNoColon || a.colon == 0) return 0;
     const View name = NameOf(a);
@@ -31,9 +32,9 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
     namespaces_.Prefetch(h);
     return h;
   };
-  uint64_t ahead[kLookAhead];
+  uint64_t ahead[kLookAhead] = {};
   auto later = attributes_.begin();
-  for (size_t k = 0; k < kLookAhead; ++k, ++later) ahead[k] = hashAhead(*later);
+  for (size_t k = 0; k < kLookAhead; ++k) ++later;
   // The expanded names of the prefixed attributes whose namespace this loop finds, hashed as
   // ResolveAmongMany hashes them: while every prefixed attribute's namespace is found here and
   // no two expanded names meet in the table (nor does it flood), ResolveAmongMany has nothing
