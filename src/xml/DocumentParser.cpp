@@ -349,12 +349,8 @@ template <class Unit>
 void DocumentParser<Unit>::DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked,
                                             uint64_t fastHash) {
   const auto declare = [&](Value value) {
-    if (!checked) {
-      namespaces_.Declare(prefix, value);
-      return;
-    }
-    a.flags |= kBound;
-    if (!namespaces_.DeclareChecked(prefix, value, mark, fastHash) && twiceDeclared_ == std::string::npos) twiceDeclared_ = index;
+    if (checked) BindChecked(a, index, prefix, value, mark, fastHash);
+    else namespaces_.Declare(prefix, value);
   };
   if (!(a.flags & kDefaulted)) {
     // A literal without references and without white space other than spaces (in a CDATA
@@ -387,6 +383,14 @@ void DocumentParser<Unit>::DeclareNamespace(Attribute& a, size_t index, View pre
 }
 
 template <class Unit>
+void DocumentParser<Unit>::BindChecked(Attribute& a, size_t index, View prefix, Value value, size_t mark,
+                                       uint64_t fastHash) {
+  a.flags |= kBound;
+  if (!namespaces_.DeclareChecked(prefix, value, mark, fastHash) && twiceDeclared_ == std::string::npos)
+    twiceDeclared_ = index;
+}
+
+template <class Unit>
 typename DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckNamespace(View name, View prefix,
                                                                                        View value, bool copy) {
   // The two reserved names are ASCII, so they compare unit by unit in either form.
@@ -408,7 +412,7 @@ typename DocumentParser<Unit>::NamespaceDeclaration DocumentParser<Unit>::CheckN
 template <class Unit>
 void DocumentParser<Unit>::ResolveAttributes() {
   if (attributes_.size() > kPairwiseLimit) {
-    ResolveAmongMany();
+    if (!expandedChecked_) ResolveAmongMany();
     return;
   }
   for (Attribute& a : attributes_) ResolveAttribute(a);
@@ -614,6 +618,8 @@ void DocumentParser<Unit>::LinkText() {
   template void DocumentParser<Unit>::Run(); \
   template bool DocumentParser<Unit>::Declares(Attribute& a, size_t index, size_t mark, bool checked, uint64_t fastHash); \
   template void DocumentParser<Unit>::ResolveAttribute(Attribute& a, uint64_t fastHash); \
+  template void DocumentParser<Unit>::BindChecked(Attribute& a, size_t index, View prefix, Value value, size_t mark, \
+                                                  uint64_t fastHash); \
   template const Unit* DocumentParser<Unit>::Store(const Span& span, size_t* size);
 QUENLITH_INSTANTIATE(char)
 QUENLITH_INSTANTIATE(char16_t)

@@ -128,6 +128,8 @@ class DocumentParser : public Scanner<Unit> {
   // Binds the prefix that attribute `index` declares; with checked set, a prefix declared twice
   // by the element (since mark) is remembered for CheckUniqueNames.
   void DeclareNamespace(Attribute& a, size_t index, View prefix, size_t mark, bool checked, uint64_t fastHash);
+  // Binds a prefix for DeclareNamespace with checked set.
+  void BindChecked(Attribute& a, size_t index, View prefix, Value value, size_t mark, uint64_t fastHash);
   struct NamespaceDeclaration {
     bool binds;  // false for xmlns:xml, which may only restate its name
     Value value;
@@ -137,11 +139,21 @@ class DocumentParser : public Scanner<Unit> {
   // value is kept as it is unless `copy` is set.
   NamespaceDeclaration CheckNamespace(View name, View prefix, View value, bool copy);
   void ResolveAttributes();
+  // Among many attributes, once DeclareAmongMany has found the namespaces it could: those of
+  // the others, then the check of expanded names, unless DeclareAmongMany made it already.
   void ResolveAmongMany();
+  // The fast hash of a namespaced attribute's expanded name.
+  uint64_t ExpandedHash(const Attribute& a) const {
+    const View l = LocalName(a);
+    return HashUnits(l.data(), l.size()) ^ (Namespaces<Unit>::HashOf(a.payload.ns) * hashing::kOdd);
+  }
   // Finds the namespace of a prefixed attribute that declares nothing (then kNamespaced);
   // fails on an undeclared prefix and on a name that is no qualified name.
   void ResolveAttribute(Attribute& a, uint64_t fastHash = 0);
-  View LocalName(const Attribute& a) const { return NameOf(a).substr(a.colon + 1); }
+  View LocalName(const Attribute& a) const {
+    const View name = NameOf(a);
+    return View(name.data() + a.colon + 1, name.size() - a.colon - 1);
+  }
   // Whether two attributes in namespaces have the same expanded name.
   bool SameExpanded(const Attribute& a, const Attribute& b) const {
     return LocalName(a) == LocalName(b) && a.payload.ns->SameName(*b.payload.ns);
@@ -205,8 +217,10 @@ class DocumentParser : public Scanner<Unit> {
   // The first attribute of the open start tag that declares a prefix declared before it in the
   // same tag; npos for none.
   size_t twiceDeclared_ = std::string::npos;
-  // Among many attributes: how many names CheckUniqueNamesAmongMany hashes.
+  // Among many attributes: how many names CheckUniqueNamesAmongMany hashes, and whether
+  // DeclareAmongMany found the namespace of every prefixed one and no expanded name twice.
   size_t uniqueCandidates_ = 0;
+  bool expandedChecked_ = false;
   DomBuilder::LinkSlot tail_;
   const Unit* tagStart_ = nullptr;
   // The text being gathered: a view of the source while it needs no change, then a run in the

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace xml::detail {
 
@@ -14,8 +15,8 @@ void FlatIndex::Reserve(size_t count) {
 }
 
 void FlatIndex::Resize(size_t capacity) {
-  std::unique_ptr<Slot[]> bigger(new Slot[capacity]);
-  std::memset(bigger.get(), 0, capacity * sizeof(Slot));  // every slot free
+  std::unique_ptr<Slot, FreeSlots> bigger(static_cast<Slot*>(std::calloc(capacity, sizeof(Slot))));  // every slot free
+  if (bigger == nullptr) throw std::bad_alloc();
   Slot* const old = slots_;
   const size_t oldCapacity = capacity_;
   slots_ = bigger.get();

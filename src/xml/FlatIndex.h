@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace xml::detail {
@@ -112,7 +113,11 @@ class FlatIndex {
   void Replace();
   void Place(const Slot* from, size_t fromCapacity);
 
-  std::unique_ptr<Slot[]> heap_;
+  // Slots from calloc: a large table comes zeroed from the system, never written before use.
+  struct FreeSlots {
+    void operator()(Slot* slots) const noexcept { std::free(slots); }
+  };
+  std::unique_ptr<Slot, FreeSlots> heap_;
   Slot* slots_ = nullptr;
   size_t capacity_ = 0;
   size_t longRun_ = 0;  // LongRun() of the capacity

@@ -5,33 +5,13 @@
 namespace xml::detail {
 
 template <class Unit>
-bool Namespaces<Unit>::DeclareChecked(View prefix, Value value, size_t mark, uint64_t fastHash) {
-  if (prefix.empty()) {
-    if (defaultLast_ != kNever && defaultLast_ >= mark) return false;
-    Declare(prefix, value);
-    return true;
-  }
-  Index();
-  const uint32_t entry = FindOrAddPrefix(prefix, fastHash);
-  const uint32_t last = prefixes_[entry].lastBinding;
-  if (last != kNever && last >= mark) return false;
-  Declare(prefix, value);
-  Binding& b = bindings_.back();
-  b.entry = entry;
-  b.previous = last;
-  prefixes_[entry].lastBinding = uint32_t(bindings_.size() - 1);
-  indexed_ = bindings_.size();
-  return true;
-}
-
-template <class Unit>
 void Namespaces<Unit>::Index() {
   for (size_t i = indexed_; i < bindings_.size(); ++i) {
     Binding& b = bindings_[i];
     if (b.prefix == nullptr) continue;
-    b.entry = FindOrAddPrefix(View(b.prefix, b.prefixSize));
-    b.previous = prefixes_[b.entry].lastBinding;
-    prefixes_[b.entry].lastBinding = uint32_t(i);
+    Prefix& p = FindOrAddPrefix(View(b.prefix, b.prefixSize), 0, &b.entry);
+    b.previous = p.lastBinding;
+    p.lastBinding = uint32_t(i);
   }
   indexed_ = bindings_.size();
 }
@@ -54,7 +34,7 @@ typename Namespaces<Unit>::Value Namespaces<Unit>::LookupIndexed(View prefix, ui
 }
 
 template <class Unit>
-typename Namespaces<Unit>::Value Namespaces<Unit>::LookupSince(View prefix, size_t mark, uint64_t fastHash) {
+typename Namespaces<Unit>::Value Namespaces<Unit>::LookupOlderSince(View prefix, size_t mark, uint64_t fastHash) {
   // Bindings the table does not hold yet, the newest first; an older one than mark is no answer.
   for (size_t i = bindings_.size(); i-- > std::max(indexed_, mark);) {
     const Binding& b = bindings_[i];
@@ -80,22 +60,6 @@ void Namespaces<Unit>::RestoreTaken(size_t mark) {
     bindings_.pop_back();
   }
   if (indexed_ > mark) indexed_ = mark;
-}
-
-template <class Unit>
-uint32_t Namespaces<Unit>::FindOrAddPrefix(View prefix, uint64_t fastHash) {
-  const auto added = uint32_t(prefixes_.size());
-  const auto same = [&](uint32_t i) {
-    const Prefix& p = prefixes_[i];
-    return p.size == prefix.size() && SameBytes(p.units, prefix.data(), prefix.size() * sizeof(Unit));
-  };
-  uint32_t at = prefixIndex_.FindOrAdd(PrefixHash(prefix, fastHash), added, same);
-  if (at == FlatIndex::kNone) {
-    prefixes_.push_back(Prefix{prefix.data(), uint32_t(prefix.size()), kNever});
-    at = added;
-  }
-  if (prefixIndex_.Flooded()) Rekey();
-  return at;
 }
 
 template <class Unit>
@@ -131,13 +95,11 @@ typename Namespaces<Unit>::Name Namespaces<Unit>::Intern(Value v) {
 
 // Both forms of code units.
 #define QUENLITH_INSTANTIATE(Unit) \
-  template bool Namespaces<Unit>::DeclareChecked(View prefix, Value value, size_t mark, uint64_t fastHash); \
   template void Namespaces<Unit>::Index(); \
   template uint32_t Namespaces<Unit>::IndexedBinding(View prefix, uint64_t fastHash); \
   template Namespaces<Unit>::Value Namespaces<Unit>::LookupIndexed(View prefix, uint64_t fastHash); \
   template void Namespaces<Unit>::RestoreTaken(size_t mark); \
-  template Namespaces<Unit>::Value Namespaces<Unit>::LookupSince(View prefix, size_t mark, uint64_t fastHash); \
-  template uint32_t Namespaces<Unit>::FindOrAddPrefix(View prefix, uint64_t fastHash); \
+  template Namespaces<Unit>::Value Namespaces<Unit>::LookupOlderSince(View prefix, size_t mark, uint64_t fastHash); \
   template void Namespaces<Unit>::Rekey(); \
   template Namespaces<Unit>::Name Namespaces<Unit>::Intern(Value v);
 QUENLITH_INSTANTIATE(char)

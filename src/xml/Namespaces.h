@@ -69,7 +69,16 @@ class Namespaces {
 
   // The name that a binding made since mark binds the prefix to, or null: for an element of
   // many attributes, whose prefixed ones mostly use its own declarations.
-  Value LookupSince(View prefix, size_t mark, uint64_t fastHash);
+  Value LookupSince(View prefix, size_t mark, uint64_t fastHash) {
+    // Mostly the newest binding, made by the attribute just before: the prefix's binding in scope.
+    if (bindings_.size() > mark) {
+      const Binding& b = bindings_.back();
+      if (b.prefixSize == prefix.size() && b.prefix != nullptr &&
+          SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
+        return b.value;
+    }
+    return LookupOlderSince(prefix, mark, fastHash);
+  }
 
   // The unkeyed hash of a prefix, which the table uses until it moves to the keyed one.
   static uint64_t FastHash(View prefix) { return HashUnits(prefix.data(), prefix.size()); }
@@ -117,7 +126,24 @@ class Namespaces {
   }
   // The same for an element of many attributes, which finds a prefix declared twice by the
   // element (since mark) as it binds it: false, binding nothing, for the second declaration.
-  bool DeclareChecked(View prefix, Value value, size_t mark, uint64_t fastHash = 0);
+  // The table takes the binding over at once.
+  bool DeclareChecked(View prefix, Value value, size_t mark, uint64_t fastHash = 0) {
+    if (prefix.empty()) {
+      if (defaultLast_ != kNever && defaultLast_ >= mark) return false;
+      Declare(prefix, value);
+      return true;
+    }
+    if (indexed_ != bindings_.size()) Index();
+    uint32_t entry;
+    Prefix& p = FindOrAddPrefix(prefix, fastHash, &entry);
+    const uint32_t last = p.lastBinding;
+    if (last != kNever && last >= mark) return false;
+    const auto i = uint32_t(bindings_.size());
+    bindings_.Push() = Binding{prefix.data(), value, uint32_t(prefix.size()), last, entry};
+    p.lastBinding = i;
+    indexed_ = i + 1;
+    return true;
+  }
   void Restore(size_t mark) {
     // Bindings that the table never took over just go.
     while (bindings_.size() > mark) {
@@ -157,7 +183,10 @@ class Namespaces {
   uint32_t IndexedBinding(View prefix, uint64_t fastHash);
   // Restore down to mark, when default bindings or ones the table holds are among them.
   void RestoreTaken(size_t mark);
-  uint32_t FindOrAddPrefix(View prefix, uint64_t fastHash = 0);
+  // The prefix's entry in the table, added when it has none; *entry is its index.
+  Prefix& FindOrAddPrefix(View prefix, uint64_t fastHash, uint32_t* entry);
+  // LookupSince past the newest binding.
+  Value LookupOlderSince(View prefix, size_t mark, uint64_t fastHash);
   // The table's hash of the prefix; fastHash, when it is not 0, is the prefix's FastHash.
   uint64_t PrefixHash(View prefix, uint64_t fastHash = 0) const {
     if (keyed_) return KeyedHashUnits(prefix.data(), prefix.size());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "support/SystemConverter.h"
 #include "xml/Parser.h"
 
 namespace {
@@ -528,6 +529,82 @@ TEST(XmlParser, ManyAttributesAreCheckedForDuplicates) {
   const xml::ParseResult r = xml::Parse(doc + " p:a4321='w'/>");
   ASSERT_TRUE(r.error.has_value());
   EXPECT_EQ(r.error->code, ErrorCode::DuplicateAttribute);
+}
+
+// Past the pairwise limit the namespace checks take other paths (hash tables, the binding just
+// made, a check of expanded names made as the declarations bind): the same attributes with
+// unprefixed ones added before or after them get the same verdict, reported on the same name.
+// The parent binds o to urn:u; the DTD declares xmlns:n a name token. The added attributes are
+// unprefixed, or named with the parent's prefix; the documents are read in UTF-8 and in UTF-16.
+TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
+  const char* const lists[] = {
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x=''",  // the same expanded name, each just declared
+      "xmlns:p='urn:u' xmlns:q='urn:u' p:x='' q:x=''",
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:v' q:x=''",
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:y=''",
+      "p:x='' xmlns:p='urn:u'",  // used before it is declared
+      "xmlns:p='urn:u' p:x='' q:x='' xmlns:q='urn:u'",
+      "xmlns:q='urn:u' q:x='' o:x=''",  // the parent's prefix
+      "o:x='' xmlns:o='urn:w' o:y=''",
+      "xmlns:q='urn:w' q:x='' o:x=''",
+      "xmlns:p='urn:u' p:x='' p:x=''",
+      "xmlns:p='urn:u' p:x='' a='' a=''",  // unprefixed names repeated beside prefixed ones
+      "xmlns:p='urn:u' a='' p:x='' xmlns='urn:v' a=''",
+      "xmlns:xml='http://www.w3.org/XML/1998/namespace' xmlns:xml='http://www.w3.org/XML/1998/namespace'",
+      "xmlns:p='urn:u' p:x='' xmlns:p='urn:v' p:y=''",
+      "xmlns:p='urn:u' p:x='' q:y=''",
+      "xmlns:pq='urn:u' p:x=''",  // a prefix that begins the one just declared
+      "xmlns:p='urn:u' pq:x=''",
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x='' r:z=''",  // undeclared before repeated
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x='' xmlns:xml='urn:bad'",
+      "xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x='' p:x=''",
+      "xmlns:p='urn:u' p:a:b=''",
+      "xmlns:p='urn:u' p:1=''",
+      "xmlns:p='' p:x=''",
+      "xmlns:p='urn:&#x75;' p:x='' o:x=''",  // values that are not their own normalized value
+      "xmlns:n=' urn:u ' n:x='' o:x=''",      // declared NMTOKEN
+      "xmlns:p='http://www.w3.org/2000/xmlns/'",
+      "xmlns:\xC3\xA9='urn:v' \xC3\xA9:x='' o:x=''",
+      "xmlns:\xCC\x80='urn:v'",  // U+0300 continues a name but cannot start one
+      "xmlns:1='urn:v'",
+      "xmlnz:p='urn:u'",  // begins as a declaration does
+      "xmlns:p='urn:u' xml:x='' p:x='' xmlns:xml='http://www.w3.org/XML/1998/namespace'",
+  };
+  std::string filler, prefixedFiller;
+  for (int i = 0; i < 20; ++i) {
+    filler += " f" + std::to_string(i) + "=''";
+    prefixedFiller += " o:f" + std::to_string(i) + "=''";
+  }
+  const auto document = [](const std::string& attributes) {
+    return "<!DOCTYPE r [<!ATTLIST e xmlns:n NMTOKEN #IMPLIED>]><r xmlns:o='urn:u'><e " + attributes + "/></r>";
+  };
+  const auto parse = [&](const std::string& attributes) { return xml::Parse(document(attributes)); };
+  // The same document in UTF-16, little-endian with its mark.
+  const auto parseUtf16 = [&](const std::string& attributes) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t u : testing_support::Utf16Of(document(attributes))) {
+      bytes.push_back(char(u & 0xFF));
+      bytes.push_back(char(u >> 8));
+    }
+    return xml::Parse(bytes);
+  };
+  for (const char* list : lists) {
+    SCOPED_TRACE(list);
+    const xml::ParseResult few = parse(list);
+    for (const std::string& many :
+         {std::string(list) + filler, filler.substr(1) + " " + list, std::string(list) + prefixedFiller}) {
+      for (const xml::ParseResult& r : {parse(many), parseUtf16(many)}) {
+        ASSERT_EQ(r.error.has_value(), few.error.has_value()) << many;
+        if (!few.error) continue;
+        EXPECT_EQ(r.error->code, few.error->code) << many;
+        EXPECT_EQ(Narrow(r.error->description), Narrow(few.error->description)) << many;
+      }
+    }
+  }
+  // Each of them is rejected alone, so the table above tells verdicts apart.
+  for (const char* rejected : {"xmlns:p='urn:u' p:x='' xmlns:q='urn:u' q:x=''", "xmlns:q='urn:u' q:x='' o:x=''",
+                               "p:x=''", "xmlns:n=' urn:u ' n:x='' o:x=''", "xmlns:p='urn:&#x75;' p:x='' o:x=''"})
+    EXPECT_EQ(parse(std::string(rejected) + filler).document, nullptr) << rejected;
 }
 
 TEST(XmlParser, DocumentWithoutElementWhenTheRootIsOptional) {
