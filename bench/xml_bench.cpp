@@ -409,11 +409,10 @@ std::optional<Parser> ParserNamed(const std::string& name) {
 // Whether the parser takes a buffer of its own (made before the clock starts).
 bool TakesOwnBuffer(Parser p) { return p == Parser::Quenlith || p == Parser::Rapidxml || p == Parser::Pugixml; }
 
-// A buffer of the parser's own, as the program's file reading makes it: the bytes and room
-// for two more.
+// A buffer of the parser's own, as the program's file reading makes it (xml::DocumentBuffer),
+// with room for two bytes more, which rapidxml appends to UTF-16.
 std::string OwnBuffer(const std::string& doc) {
-  std::string copy;
-  copy.reserve(doc.size() + 2);
+  std::string copy = xml::DocumentBuffer(doc.size() + 1);
   copy.assign(doc);
   return copy;
 }

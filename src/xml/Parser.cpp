@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "os/Memory.h"
 #include "xml/CodePageNames.h"
 #include "xml/DocumentParser.h"
 #include "xml/DomBuilder.h"
@@ -183,6 +184,15 @@ std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view
 }
 
 }  // namespace
+
+std::string DocumentBuffer(size_t size) {
+  // Below a few large pages the system's small ones cost little.
+  constexpr size_t kLargePagesFrom = size_t(4) << 20;
+  std::string bytes;
+  bytes.reserve(size + 1);
+  if (bytes.capacity() >= kLargePagesFrom) os::PreferLargePages(bytes.data(), bytes.capacity());
+  return bytes;
+}
 
 ParseResult Parse(std::string bytes, const ParseOptions& options) {
   if (options.work != nullptr) *options.work = ParseWork{};

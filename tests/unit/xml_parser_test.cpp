@@ -2,6 +2,8 @@
 // encodings, and where an error is reported.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -617,5 +619,68 @@ TEST(XmlParser, DocumentWithoutElementWhenTheRootIsOptional) {
   }
   EXPECT_FALSE(xml::Parse("<a/>x", options).document) << "the other rules stay";
 }
+
+// The buffer the file is read into takes the file and the zero byte that the parser puts after
+// UTF-16 text without moving, at every size on either side of where large pages begin; the
+// document in it reads as any other.
+TEST(XmlParser, DocumentBufferTakesTheFileAndTheParsersZeroByteWhereItLies) {
+  for (const size_t size : {size_t(0), size_t(1), size_t(341), (size_t(4) << 20) - 2, size_t(4) << 20,
+                            (size_t(9) << 20) + 3}) {
+    SCOPED_TRACE(size);
+    std::string buffer = xml::DocumentBuffer(size);
+    EXPECT_TRUE(buffer.empty());
+    const char* const data = buffer.data();
+    buffer.resize(size, 'x');
+    buffer.push_back('\0');
+    EXPECT_EQ(buffer.data(), data);
+  }
+  const std::string utf16 = Bytes("\xFF\xFE<\0a\0>\0\xAC\x20<\0/\0a\0>\0");
+  std::string buffer = xml::DocumentBuffer(utf16.size());
+  buffer = utf16;
+  const xml::ParseResult r = xml::Parse(std::move(buffer));
+  ASSERT_NE(r.document, nullptr);
+  EXPECT_EQ(xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value(), u"\u20AC");
+}
+
+#if defined(__linux__)
+// The kilobytes of the mapping that holds p which large pages back, from the process's own
+// account of its memory; nullopt when it cannot be read.
+std::optional<size_t> LargePageKilobytesAround(const void* p) {
+  std::FILE* maps = std::fopen("/proc/self/smaps", "r");
+  if (maps == nullptr) return std::nullopt;
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  char line[512];
+  bool inside = false;
+  std::optional<size_t> found;
+  while (std::fgets(line, sizeof line, maps) != nullptr) {
+    unsigned long begin = 0, end = 0;
+    size_t kilobytes = 0;
+    // A mapping's first line begins with its range; the lines of its figures with a word.
+    if (std::sscanf(line, "%lx-%lx", &begin, &end) == 2) {
+      inside = at >= begin && at < end;
+    } else if (inside && std::sscanf(line, "AnonHugePages: %zu kB", &kilobytes) == 1) {
+      found = kilobytes;
+      break;
+    }
+  }
+  std::fclose(maps);
+  return found;
+}
+
+// Where the system offers large pages on request, a buffer of many megabytes is filled into
+// them: a few page faults instead of thousands, and as few to release with the document.
+TEST(XmlParser, LargeDocumentBufferIsBackedByLargePages) {
+  char mode[128] = {};
+  std::FILE* setting = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  const bool read = setting != nullptr && std::fgets(mode, sizeof mode, setting) != nullptr;
+  if (setting != nullptr) std::fclose(setting);
+  if (!read || std::strstr(mode, "[never]") != nullptr) GTEST_SKIP() << "this system has no large pages on request";
+  std::string buffer = xml::DocumentBuffer(size_t(16) << 20);
+  buffer.resize(size_t(16) << 20, '<');
+  const std::optional<size_t> kilobytes = LargePageKilobytesAround(buffer.data() + buffer.size() / 2);
+  ASSERT_TRUE(kilobytes.has_value());
+  EXPECT_GE(*kilobytes, size_t(4) << 10) << "of 16 MiB filled, less than 4 MiB in large pages";
+}
+#endif
 
 }  // namespace
