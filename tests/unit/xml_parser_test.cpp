@@ -322,6 +322,32 @@ std::string InUnits(const std::u32string& text, size_t unitBytes, bool bigEndian
 
 // UTF-32, and UTF-16 without its byte-order mark, are refused at their start with a message
 // that says what was found, and their first line as the source text.
+// UTF-16 in the other order than the machine's is turned round eight units at a time, and the
+// rest one by one: texts of every length over a few groups, of units whose two bytes differ
+// (a unit turned wrongly, or left as it was, reads as another character), read as written in
+// both orders.
+TEST(XmlEncodings, Utf16OfEveryLengthReadsTheSameInEitherOrder) {
+  const std::u16string kUnits = u"\u00E9\u20AC\U0001F600\u0416x\u4E2D";
+  for (size_t length = 0; length <= 40; ++length) {
+    SCOPED_TRACE(std::to_string(length) + " units");
+    std::u16string text;
+    while (text.size() < length) text += kUnits;
+    text.resize(length);
+    if (!text.empty() && text.back() >= 0xD800 && text.back() < 0xDC00) text.back() = u'y';  // no lone surrogate
+    const std::u16string doc = u"<a>" + text + u"|</a>";
+    for (const bool bigEndian : {false, true}) {
+      std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+      for (char16_t u : doc) {
+        const char high = char(u >> 8), low = char(u & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+      }
+      const xml::ParseResult r = xml::Parse(bytes);
+      ASSERT_NE(r.document, nullptr) << (bigEndian ? "big-endian: " : "little-endian: ") << Narrow(r.error->description);
+      EXPECT_EQ(xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value(), text + u"|") << bigEndian;
+    }
+  }
+}
+
 TEST(XmlEncodings, UnreadableFormsSayWhatWasFound) {
   const std::u32string line = U"<?xml version=\"1.0\"?>";
   const std::u32string doc = line + U"\r\n<a>\u00E9\U0001F600</a>";
