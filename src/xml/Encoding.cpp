@@ -176,7 +176,8 @@ void Utf16InMachineOrder(char* bytes, size_t size, bool bigEndian) {
   // Eight units at a time, each one's two bytes exchanged by shifts within its lane.
   for (; i + 16 <= size; i += 16) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8)));
+    const __m128i turned = _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), turned);
   }
 #endif
   for (; i + 1 < size; i += 2) std::swap(bytes[i], bytes[i + 1]);

@@ -23,7 +23,9 @@ using detail::Failure;
 // two a character), so that a small one needs no second block and holds little more than its
 // document; later blocks double.
 static_assert(sizeof(void*) != 8 || (sizeof(Element) == 24 && sizeof(CharacterData) == 24));
-[[gnu::always_inline]] inline size_t DomEstimate(size_t units) { return std::min<size_t>(units + units / 2 + 64, detail::Arena::kMaxBlock); }
+[[gnu::always_inline]] inline size_t DomEstimate(size_t units) {
+  return std::min<size_t>(units + units / 2 + 64, detail::Arena::kMaxBlock);
+}
 
 // Appends the UTF-16 form of [b, e), ill-formed UTF-8 shown as U+FFFD, up to limit units.
 void AppendLenient(std::u16string& out, const char* b, const char* e, size_t limit) {
@@ -184,7 +186,8 @@ constexpr size_t kShortEightBitText = 4 * 1024;
 
 // A new document, allocated with `textRoom` bytes after it for its source text (a multiple of 8)
 // and then the first block of its arena, of `block` bytes, which arena takes.
-[[gnu::always_inline]] inline std::unique_ptr<Document> NewDocument(size_t textRoom, size_t block, detail::Arena& arena) {
+[[gnu::always_inline]] inline std::unique_ptr<Document> NewDocument(size_t textRoom, size_t block,
+                                                                    detail::Arena& arena) {
   std::unique_ptr<Document> document(new (detail::TailBytes{textRoom + block}) Document);
   arena.Lend(DomBuilder::Tail(*document) + textRoom, block);
   return document;
@@ -246,7 +249,8 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
     transcoder = detail::TakeTranscoder(encoding, codePage);
     if (transcoder == nullptr) {
       std::u16string detail(declared.begin(), declared.end());  // ASCII, as EncodingFromName found it
-      return Failed(Locate(Failure{ErrorCode::UnsupportedEncoding, size_t(declared.data() - body.data()), detail}, body));
+      const size_t at = size_t(declared.data() - body.data());
+      return Failed(Locate(Failure{ErrorCode::UnsupportedEncoding, at, detail}, body));
     }
     if (body.size() <= kShortEightBitText) {
       std::string& decoded = transcoder->Scratch();
@@ -257,7 +261,8 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
     }
   } else if (encoding == Encoding::Ascii) {
     for (size_t i = 0; i < body.size(); ++i)
-      if (static_cast<unsigned char>(body[i]) >= 0x80) return Failed(Locate(Failure{ErrorCode::InvalidBytes, i, {}}, body));
+      if (static_cast<unsigned char>(body[i]) >= 0x80)
+        return Failed(Locate(Failure{ErrorCode::InvalidBytes, i, {}}, body));
   }
 
   std::unique_ptr<Document> document = NewDocument(textRoom, block, arena);
