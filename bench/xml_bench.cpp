@@ -1,9 +1,9 @@
 // Parsing speed and memory of the XML parser beside expat (namespaces on), libxml2 (tree and
 // SAX2) and the two in-place DOM parsers of the system, rapidxml and pugixml (which skip
 // namespaces and several well-formedness checks), on a small descriptor and 1 MB and 20 MB
-// descriptor-like documents, UTF-8 and UTF-16; the parser on descriptors in Shift_JIS and
-// windows-1251 beside the same text in UTF-8; namespace-heavy and other crafted documents
-// beside ordinary ones of the same shape or size.
+// descriptor-like documents, UTF-8 and UTF-16 (20 MB also big-endian); the parser on
+// descriptors in Shift_JIS and windows-1251 beside the same text in UTF-8; namespace-heavy and
+// other crafted documents beside ordinary ones of the same shape or size.
 //
 //   xml_bench [--filter=REGEX] [--rounds=N]
 //       paired rounds: in each round every parser of a group parses once (a small document a
@@ -119,8 +119,8 @@ std::string LargeDescriptor(size_t size) {
   return doc;
 }
 
-// The same document in UTF-16 (little endian, with its byte-order mark).
-std::string ToUtf16(const std::string& utf8) {
+// The same document in UTF-16 (little endian unless asked, with its byte-order mark).
+std::string ToUtf16(const std::string& utf8, bool bigEndian = false) {
   std::u16string wide;
   const std::string decl = "encoding=\"UTF-8\"";
   std::string text = utf8;
@@ -142,10 +142,10 @@ std::string ToUtf16(const std::string& utf8) {
       wide.push_back(char16_t(c));
     }
   }
-  std::string bytes = "\xFF\xFE";
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (char16_t u : wide) {
-    bytes.push_back(char(u & 0xFF));
-    bytes.push_back(char(u >> 8));
+    bytes.push_back(char(bigEndian ? u >> 8 : u & 0xFF));
+    bytes.push_back(char(bigEndian ? u & 0xFF : u >> 8));
   }
   return bytes;
 }
@@ -307,7 +307,7 @@ const std::string& Document(const std::string& name) {
   if (name.rfind("small", 0) == 0) base = SmallDescriptor();
   else if (name.rfind("1mb", 0) == 0) base = LargeDescriptor(1 << 20);
   else base = LargeDescriptor(20 << 20);
-  if (name.find("utf16") != std::string::npos) base = ToUtf16(base);
+  if (name.find("utf16") != std::string::npos) base = ToUtf16(base, name.find("utf16be") != std::string::npos);
   return docs.emplace(name, std::move(base)).first->second;
 }
 
@@ -409,11 +409,10 @@ std::optional<Parser> ParserNamed(const std::string& name) {
 // Whether the parser takes a buffer of its own (made before the clock starts).
 bool TakesOwnBuffer(Parser p) { return p == Parser::Quenlith || p == Parser::Rapidxml || p == Parser::Pugixml; }
 
-// A buffer of the parser's own, as the program's file reading makes it: the bytes and room
-// for two more.
+// A buffer of the parser's own, as the program's file reading makes it (xml::DocumentBuffer),
+// with room for two bytes more, which rapidxml appends to UTF-16.
 std::string OwnBuffer(const std::string& doc) {
-  std::string copy;
-  copy.reserve(doc.size() + 2);
+  std::string copy = xml::DocumentBuffer(doc.size() + 1);
   copy.assign(doc);
   return copy;
 }
@@ -466,6 +465,12 @@ std::vector<Group> Groups() {
                       {{"quenlith, ordinary document", Parser::Quenlith, std::string(shape) + "-ordinary"},
                        {"quenlith", Parser::Quenlith, shape}},
                       true});
+  // UTF-16 in the other byte order than the machine's, turned round before the parse.
+  groups.push_back({"20mb-utf16be",
+                    {{"quenlith, little-endian", Parser::Quenlith, "20mb-utf16"},
+                     {"quenlith", Parser::Quenlith, "20mb-utf16be"},
+                     {"expat", Parser::Expat, "20mb-utf16be"}},
+                    false});
   for (const char* script : {"shift_jis", "windows-1251", "windows-1252"}) {
     const std::string large = std::string("20mb-") + script;
     groups.push_back({large,

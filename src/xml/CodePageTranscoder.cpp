@@ -207,6 +207,17 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
           } while (p < wideEnd);
           continue;
         }
+        if (size_t(end - begin) >= 16) {
+          // The last fifteen bytes or fewer, in the sixteen that end the text when all of them
+          // are ASCII: those before p were copied as they stand just before o, and are again.
+          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+          if (_mm_movemask_epi8(w) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o - (p - (end - 16))), w);
+            o += end - p;
+            p = end;
+            continue;
+          }
+        }
 #endif
         if (end - p < 8) {
           *o++ = char(*p++);

@@ -35,6 +35,10 @@ class CodePageTranscoder {
   // The same, with each byte that starts no valid character shown as U+FFFD: for messages.
   void AppendUtf8Shown(std::string_view bytes, std::string& out);
 
+  // A string of the transcoder's own for the UTF-8 form of a short text, which keeps its memory
+  // from one use to the next; its holder copies the text out before giving the transcoder back.
+  std::string& Scratch() { return scratch_; }
+
  private:
   CodePageTranscoder(std::unique_ptr<os::CodePageDecoder> decoder, const ByteStructure* structure)
       : decoder_(std::move(decoder)), structure_(structure) {}
@@ -63,6 +67,7 @@ class CodePageTranscoder {
   // Set when a stretch of bytes failed as a whole: its characters are then taken one by one.
   const unsigned char* stretchFailedUntil_ = nullptr;
   std::u16string units_;
+  std::string scratch_;
 };
 
 }  // namespace xml::detail

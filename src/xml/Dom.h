@@ -157,7 +157,8 @@ class Document {
   // Nodes, names and normalized character data.
   detail::ArenaBlocks blocks_;
   // The source: the bytes parsed (UTF-8, or UTF-16 in the machine's order after its mark),
-  // which texts and comments point into.
+  // which texts and comments point into. Empty for a short document decoded from a code page,
+  // whose UTF-8 form lies after the document, before its arena's first block.
   std::string source_;
   uintptr_t firstChild_ = 0;
   const Element* root_ = nullptr;

@@ -171,7 +171,16 @@ std::unique_ptr<os::CodePageDecoder> OwnDecoder(Encoding encoding) {
 
 void Utf16InMachineOrder(char* bytes, size_t size, bool bigEndian) {
   if ((std::endian::native == std::endian::big) == bigEndian) return;
-  for (size_t i = 0; i + 1 < size; i += 2) std::swap(bytes[i], bytes[i + 1]);
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Eight units at a time, each one's two bytes exchanged by shifts within its lane.
+  for (; i + 16 <= size; i += 16) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i turned = _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), turned);
+  }
+#endif
+  for (; i + 1 < size; i += 2) std::swap(bytes[i], bytes[i + 1]);
 }
 
 }  // namespace xml::detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "os/Memory.h"
 #include "xml/CodePageNames.h"
 #include "xml/DocumentParser.h"
 #include "xml/DomBuilder.h"
@@ -22,7 +23,9 @@ using detail::Failure;
 // two a character), so that a small one needs no second block and holds little more than its
 // document; later blocks double.
 static_assert(sizeof(void*) != 8 || (sizeof(Element) == 24 && sizeof(CharacterData) == 24));
-size_t DomEstimate(size_t units) { return std::min<size_t>(units + units / 2 + 64, detail::Arena::kMaxBlock); }
+[[gnu::always_inline]] inline size_t DomEstimate(size_t units) {
+  return std::min<size_t>(units + units / 2 + 64, detail::Arena::kMaxBlock);
+}
 
 // Appends the UTF-16 form of [b, e), ill-formed UTF-8 shown as U+FFFD, up to limit units.
 void AppendLenient(std::u16string& out, const char* b, const char* e, size_t limit) {
@@ -162,27 +165,44 @@ bool IsDeclaredOnly(Encoding e) {
   return e == Encoding::Latin1 || e == Encoding::Ascii || e == Encoding::Windows1252 || e == Encoding::CodePage;
 }
 
-// Decodes body, in the 8-bit encoding (with its code page, for Encoding::CodePage) that the
-// declaration names, into source as UTF-8; nullopt when it worked, else the failure: the name
-// unsupported on this system, or the first invalid byte.
-std::optional<ParseError> DecodeEightBit(std::string_view body, std::string_view name, Encoding encoding,
-                                         unsigned codePage, std::string& source) {
-  const detail::PooledTranscoder transcoder = detail::TakeTranscoder(encoding, codePage);
-  if (transcoder == nullptr) {
-    std::u16string detail(name.begin(), name.end());  // ASCII, as EncodingFromName found it
-    return Locate(Failure{ErrorCode::UnsupportedEncoding, size_t(name.data() - body.data()), detail}, body);
-  }
-  const size_t bad = transcoder->AppendUtf8(body, source);
+// Decodes body, in the 8-bit encoding that the declaration names, into out as UTF-8; nullopt
+// when it worked, else the failure at the first invalid byte.
+std::optional<ParseError> DecodeEightBit(detail::CodePageTranscoder& transcoder, std::string_view body,
+                                         std::string& out) {
+  const size_t bad = transcoder.AppendUtf8(body, out);
   if (bad == std::string::npos) return std::nullopt;
   // The line of the fault as decoded, with the bad bytes shown as U+FFFD. A line break is
   // never part of a character, so its byte ends the line.
-  const size_t at = source.size();
+  const size_t at = out.size();
   const size_t lineEnd = std::min(body.find_first_of("\r\n", bad), bad + 4 * ParseError::kSourceTextLimit);
-  transcoder->AppendUtf8Shown(body.substr(bad, lineEnd - bad), source);
-  return Locate(Failure{ErrorCode::InvalidBytes, at, {}}, std::string_view(source));
+  transcoder.AppendUtf8Shown(body.substr(bad, lineEnd - bad), out);
+  return Locate(Failure{ErrorCode::InvalidBytes, at, {}}, std::string_view(out));
+}
+
+// A document in a code page of at most this many bytes is decoded into the transcoder's own
+// memory and copied after its document, in the allocation with its arena's first block: one
+// allocation fewer for each parse of a descriptor.
+constexpr size_t kShortEightBitText = 4 * 1024;
+
+// A new document, allocated with `textRoom` bytes after it for its source text (a multiple of 8)
+// and then the first block of its arena, of `block` bytes, which arena takes.
+[[gnu::always_inline]] inline std::unique_ptr<Document> NewDocument(size_t textRoom, size_t block,
+                                                                    detail::Arena& arena) {
+  std::unique_ptr<Document> document(new (detail::TailBytes{textRoom + block}) Document);
+  arena.Lend(DomBuilder::Tail(*document) + textRoom, block);
+  return document;
 }
 
 }  // namespace
+
+std::string DocumentBuffer(size_t size) {
+  // Below a few large pages the system's small ones cost little.
+  constexpr size_t kLargePagesFrom = size_t(4) << 20;
+  std::string bytes;
+  bytes.reserve(size + 1);
+  if (bytes.capacity() >= kLargePagesFrom) os::PreferLargePages(bytes.data(), bytes.capacity());
+  return bytes;
+}
 
 ParseResult Parse(std::string bytes, const ParseOptions& options) {
   if (options.work != nullptr) *options.work = ParseWork{};
@@ -190,21 +210,16 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   if (const detail::UnreadableForm form = detail::DetectUnreadableForm(bytes); form.unitBytes != 0)
     return Failed(UnreadableFormError(bytes, form));
   const detail::ByteOrderMark bom = detail::DetectByteOrderMark(bytes);
-  const bool utf16 = bom.length != 0 && bom.encoding != Encoding::Utf8;
-  // The document with the first block of its arena, sized by the input (a legacy code page's
-  // decoded text is about as many code units as it has bytes).
-  const size_t firstBlock = DomEstimate(utf16 ? (bytes.size() - bom.length) / 2 : bytes.size() - bom.length);
-  std::unique_ptr<Document> document(new (detail::TailBytes{firstBlock}) Document);
   detail::Arena arena;
-  arena.Lend(DomBuilder::Tail(*document), firstBlock);
 
-  if (utf16) {
+  if (bom.length != 0 && bom.encoding != Encoding::Utf8) {
     // UTF-16 is read where it lies, in the machine's order, after its mark. A zero byte more,
     // beside the string's own, makes the zero unit after the text: a buffer with room for one
     // byte more is never moved.
     const size_t units = (bytes.size() - bom.length) / 2;
     const bool odd = (bytes.size() - bom.length) % 2 != 0;
     if (!odd) bytes.push_back('\0');
+    std::unique_ptr<Document> document = NewDocument(0, DomEstimate(units), arena);
     std::string& source = DomBuilder::Source(*document);
     source = std::move(bytes);
     detail::Utf16InMachineOrder(source.data() + bom.length, 2 * units, bom.encoding == Encoding::Utf16BE);
@@ -224,20 +239,48 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   if (named && bom.length == 0 && IsDeclaredOnly(*named)) encoding = *named;
   // Other names (unknown ones, or UTF-16 without its mark) are reported at the declaration.
 
-  std::string& source = DomBuilder::Source(*document);
-  size_t start = bom.length;
-  if (encoding == Encoding::CodePage || encoding == Encoding::Latin1 || encoding == Encoding::Windows1252) {
-    if (auto error = DecodeEightBit(body, declared, encoding, codePage, source)) return Failed(std::move(*error));
-    std::string().swap(bytes);
-    start = 0;
-  } else {
-    if (encoding == Encoding::Ascii)
-      for (size_t i = 0; i < body.size(); ++i)
-        if (static_cast<unsigned char>(body[i]) >= 0x80)
-          return Failed(Locate(Failure{ErrorCode::InvalidBytes, i, {}}, body));
-    source = std::move(bytes);
+  // The first block of the arena, sized by the input (a legacy code page's decoded text is about
+  // as many code units as it has bytes); a short text decoded from a code page before it.
+  size_t block = DomEstimate(body.size()), textRoom = 0;
+  const bool eightBit =
+      encoding == Encoding::CodePage || encoding == Encoding::Latin1 || encoding == Encoding::Windows1252;
+  detail::PooledTranscoder transcoder;
+  if (eightBit) {
+    transcoder = detail::TakeTranscoder(encoding, codePage);
+    if (transcoder == nullptr) {
+      std::u16string detail(declared.begin(), declared.end());  // ASCII, as EncodingFromName found it
+      const size_t at = size_t(declared.data() - body.data());
+      return Failed(Locate(Failure{ErrorCode::UnsupportedEncoding, at, detail}, body));
+    }
+    if (body.size() <= kShortEightBitText) {
+      std::string& decoded = transcoder->Scratch();
+      decoded.clear();
+      if (auto error = DecodeEightBit(*transcoder, body, decoded)) return Failed(std::move(*error));
+      textRoom = (decoded.size() + 8) & ~size_t(7);  // with the string's zero byte
+      block = DomEstimate(decoded.size());
+    }
+  } else if (encoding == Encoding::Ascii) {
+    for (size_t i = 0; i < body.size(); ++i)
+      if (static_cast<unsigned char>(body[i]) >= 0x80)
+        return Failed(Locate(Failure{ErrorCode::InvalidBytes, i, {}}, body));
   }
-  const std::string_view text(source.data() + start, source.size() - start);
+
+  std::unique_ptr<Document> document = NewDocument(textRoom, block, arena);
+  std::string& source = DomBuilder::Source(*document);
+  std::string_view text;
+  if (textRoom != 0) {
+    const std::string& decoded = transcoder->Scratch();
+    auto* copy = reinterpret_cast<char*>(DomBuilder::Tail(*document));
+    std::copy_n(decoded.data(), decoded.size() + 1, copy);
+    text = std::string_view(copy, decoded.size());
+  } else if (eightBit) {
+    if (auto error = DecodeEightBit(*transcoder, body, source)) return Failed(std::move(*error));
+    std::string().swap(bytes);
+    text = source;
+  } else {
+    source = std::move(bytes);
+    text = std::string_view(source.data() + bom.length, source.size() - bom.length);
+  }
   return Build(text, detail::DeclaredEncoding{encoding, declaredName, named, usualLength}, arena, std::move(document),
                options);
 }

@@ -46,6 +46,12 @@ struct ParseResult {
   std::optional<ParseError> error;     // set on failure
 };
 
+// An empty buffer for the bytes of a document file of `size` bytes, as Parse reads it best: with
+// room for the zero byte that Parse puts after UTF-16 text, which it reads where it lies, so that
+// the bytes are never moved; a large one in large pages where the system has them (os/Memory.h),
+// which makes filling it and releasing it with the document a matter of few page faults.
+std::string DocumentBuffer(size_t size);
+
 // Parses a whole document given as the bytes of a file. The encoding follows the byte-order
 // mark (UTF-16 in either order; a UTF-8 mark is skipped), else the XML declaration, else
 // UTF-8. Supported: UTF-8, UTF-16, ISO-8859-1, US-ASCII, windows-1252, and the system's code

@@ -31,9 +31,7 @@ std::optional<std::string> ReadDescriptor(const std::u16string& fileName) {
     const std::string_view tooLarge = xml::Describe(xml::ErrorCode::DocumentTooLarge);
     throw LoadError(std::u16string(tooLarge.begin(), tooLarge.end()), 0, {});
   }
-  // One byte of room more: the parser reads UTF-16 where it lies, with a zero unit after it.
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(file.Size()) + 1);
+  std::string bytes = xml::DocumentBuffer(static_cast<size_t>(file.Size()));
   bytes.resize(static_cast<size_t>(file.Size()));
   size_t done = 0;
   for (std::optional<size_t> read; done < bytes.size(); done += *read) {

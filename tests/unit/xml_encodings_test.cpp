@@ -370,4 +370,27 @@ TEST(XmlEncodings, ShortTextsOfEveryLengthReadWhole) {
   }
 }
 
+// A short document is decoded into the transcoder's own memory and copied after the document,
+// a longer one into a buffer of its own: documents of every length in twelve on either side of
+// where one way gives way to the other read whole, their text where it ends and their errors
+// with the line that holds them, as decoded.
+TEST(XmlEncodings, DocumentsOnEitherSideOfTheShortLengthReadWhole) {
+  const std::string head = "<?xml version='1.0' encoding='windows-1252'?><a>";
+  for (size_t length = 4096 - 12; length <= 4096 + 12; ++length) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    const std::string filler(length - head.size() - std::string("\n\x80</a>").size(), 'x');
+    const std::string doc = head + filler + "\n\x80</a>";
+    ASSERT_EQ(doc.size(), length);
+    const xml::ParseResult r = xml::Parse(doc);
+    ASSERT_NE(r.document, nullptr) << Narrow(r.error->description);
+    EXPECT_EQ(xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value(),
+              Utf16Of(filler + "\n\xE2\x82\xAC"));
+    const xml::ParseResult bad = xml::Parse(head + filler + "\n\x80</b>");
+    ASSERT_EQ(bad.document, nullptr);
+    EXPECT_EQ(bad.error->code, ErrorCode::EndTagMismatch);
+    EXPECT_EQ(bad.error->line, 2u);
+    EXPECT_EQ(bad.error->sourceText, u"\u20AC</b>");
+  }
+}
+
 }  // namespace

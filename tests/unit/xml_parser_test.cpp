@@ -2,6 +2,8 @@
 // encodings, and where an error is reported.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -320,6 +322,32 @@ std::string InUnits(const std::u32string& text, size_t unitBytes, bool bigEndian
 
 // UTF-32, and UTF-16 without its byte-order mark, are refused at their start with a message
 // that says what was found, and their first line as the source text.
+// UTF-16 in the other order than the machine's is turned round eight units at a time, and the
+// rest one by one: texts of every length over a few groups, of units whose two bytes differ
+// (a unit turned wrongly, or left as it was, reads as another character), read as written in
+// both orders.
+TEST(XmlEncodings, Utf16OfEveryLengthReadsTheSameInEitherOrder) {
+  const std::u16string kUnits = u"\u00E9\u20AC\U0001F600\u0416x\u4E2D";
+  for (size_t length = 0; length <= 40; ++length) {
+    SCOPED_TRACE(std::to_string(length) + " units");
+    std::u16string text;
+    while (text.size() < length) text += kUnits;
+    text.resize(length);
+    if (!text.empty() && text.back() >= 0xD800 && text.back() < 0xDC00) text.back() = u'y';  // no lone surrogate
+    const std::u16string doc = u"<a>" + text + u"|</a>";
+    for (const bool bigEndian : {false, true}) {
+      std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+      for (char16_t u : doc) {
+        const char high = char(u >> 8), low = char(u & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+      }
+      const xml::ParseResult r = xml::Parse(bytes);
+      ASSERT_NE(r.document, nullptr) << (bigEndian ? "big-endian: " : "little-endian: ") << Narrow(r.error->description);
+      EXPECT_EQ(xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value(), text + u"|") << bigEndian;
+    }
+  }
+}
+
 TEST(XmlEncodings, UnreadableFormsSayWhatWasFound) {
   const std::u32string line = U"<?xml version=\"1.0\"?>";
   const std::u32string doc = line + U"\r\n<a>\u00E9\U0001F600</a>";
@@ -617,5 +645,68 @@ TEST(XmlParser, DocumentWithoutElementWhenTheRootIsOptional) {
   }
   EXPECT_FALSE(xml::Parse("<a/>x", options).document) << "the other rules stay";
 }
+
+// The buffer the file is read into takes the file and the zero byte that the parser puts after
+// UTF-16 text without moving, at every size on either side of where large pages begin; the
+// document in it reads as any other.
+TEST(XmlParser, DocumentBufferTakesTheFileAndTheParsersZeroByteWhereItLies) {
+  for (const size_t size : {size_t(0), size_t(1), size_t(341), (size_t(4) << 20) - 2, size_t(4) << 20,
+                            (size_t(9) << 20) + 3}) {
+    SCOPED_TRACE(size);
+    std::string buffer = xml::DocumentBuffer(size);
+    EXPECT_TRUE(buffer.empty());
+    const char* const data = buffer.data();
+    buffer.resize(size, 'x');
+    buffer.push_back('\0');
+    EXPECT_EQ(buffer.data(), data);
+  }
+  const std::string utf16 = Bytes("\xFF\xFE<\0a\0>\0\xAC\x20<\0/\0a\0>\0");
+  std::string buffer = xml::DocumentBuffer(utf16.size());
+  buffer = utf16;
+  const xml::ParseResult r = xml::Parse(std::move(buffer));
+  ASSERT_NE(r.document, nullptr);
+  EXPECT_EQ(xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value(), u"\u20AC");
+}
+
+#if defined(__linux__)
+// The kilobytes of the mapping that holds p which large pages back, from the process's own
+// account of its memory; nullopt when it cannot be read.
+std::optional<size_t> LargePageKilobytesAround(const void* p) {
+  std::FILE* maps = std::fopen("/proc/self/smaps", "r");
+  if (maps == nullptr) return std::nullopt;
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  char line[512];
+  bool inside = false;
+  std::optional<size_t> found;
+  while (std::fgets(line, sizeof line, maps) != nullptr) {
+    unsigned long begin = 0, end = 0;
+    size_t kilobytes = 0;
+    // A mapping's first line begins with its range; the lines of its figures with a word.
+    if (std::sscanf(line, "%lx-%lx", &begin, &end) == 2) {
+      inside = at >= begin && at < end;
+    } else if (inside && std::sscanf(line, "AnonHugePages: %zu kB", &kilobytes) == 1) {
+      found = kilobytes;
+      break;
+    }
+  }
+  std::fclose(maps);
+  return found;
+}
+
+// Where the system offers large pages on request, a buffer of many megabytes is filled into
+// them: a few page faults instead of thousands, and as few to release with the document.
+TEST(XmlParser, LargeDocumentBufferIsBackedByLargePages) {
+  char mode[128] = {};
+  std::FILE* setting = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  const bool read = setting != nullptr && std::fgets(mode, sizeof mode, setting) != nullptr;
+  if (setting != nullptr) std::fclose(setting);
+  if (!read || std::strstr(mode, "[never]") != nullptr) GTEST_SKIP() << "this system has no large pages on request";
+  std::string buffer = xml::DocumentBuffer(size_t(16) << 20);
+  buffer.resize(size_t(16) << 20, '<');
+  const std::optional<size_t> kilobytes = LargePageKilobytesAround(buffer.data() + buffer.size() / 2);
+  ASSERT_TRUE(kilobytes.has_value());
+  EXPECT_GE(*kilobytes, size_t(4) << 10) << "of 16 MiB filled, less than 4 MiB in large pages";
+}
+#endif
 
 }  // namespace
