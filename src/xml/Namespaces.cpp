@@ -73,24 +73,22 @@ template <class Unit>
 typename Namespaces<Unit>::Name Namespaces<Unit>::Intern(Value v) {
   std::u16string_view wide;
   if constexpr (sizeof(Unit) == 2) {
-    wide = v->units;
+    wide = v->Units();
   } else {
     wide_.clear();
-    AppendUtf16(wide_, v->units);
+    AppendUtf16(wide_, v->Units());
     wide = wide_;
   }
   const uint32_t found = uriIndex_.FindOrAdd(KeyedHashUnits(wide.data(), wide.size()), uint32_t(uris_.size()),
                                              [&](uint32_t i) { return *uris_[i] == wide; });
-  Name name;
-  if (found != FlatIndex::kNone) {
-    name = uris_[found];
-  } else {
+  uint32_t at = found;
+  if (found == FlatIndex::kNone) {
     const char16_t* copy = arena_.Copy(wide.data(), wide.size());
-    name = arena_.New<std::u16string_view>(copy, wide.size());
-    uris_.push_back(name);
+    at = uint32_t(uris_.size());
+    uris_.push_back(arena_.New<std::u16string_view>(copy, wide.size()));
   }
-  const_cast<NamespaceValue<Unit>*>(v)->interned = name;
-  return name;
+  const_cast<NamespaceValue<Unit>*>(v)->interned = at + 1;
+  return uris_[at];
 }
 
 // Both forms of code units.

@@ -32,13 +32,18 @@ inline constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/199
 inline constexpr std::u16string_view kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
 
 // A namespace name as a declaration gives it (never empty), in the document's units, held by
-// the source or the arena; its UTF-16 form once an element needs it.
+// the source or the arena; its UTF-16 form once an element needs it. Kept small: a crafted tag
+// makes a million of them.
 template <class Unit>
 struct NamespaceValue {
-  std::basic_string_view<Unit> units;
-  const std::u16string_view* interned = nullptr;
+  const Unit* data;
+  uint32_t size;
+  uint32_t interned;  // its UTF-16 form's index in the interned names + 1; 0 until interned
 
-  bool SameName(const NamespaceValue& other) const { return this == &other || units == other.units; }
+  std::basic_string_view<Unit> Units() const { return {data, size}; }
+  bool SameName(const NamespaceValue& other) const {
+    return this == &other || (size == other.size && SameBytes(data, other.data, size * sizeof(Unit)));
+  }
 };
 
 template <class Unit>
@@ -90,23 +95,27 @@ class Namespaces {
   // Room in the table for this many more prefixes, for an element that declares many.
   void Reserve(size_t declarations) { prefixIndex_.Reserve(prefixes_.size() + declarations); }
 
-  // The value of a declaration (null for the empty name). A view of the source or of entity
-  // text, which outlive the parse, is kept as it is; set `copy` for any other.
+  // The value of a declaration (null for the empty name), which lasts as long as the parse. A
+  // view of the source or of entity text, which outlive the parse, is kept as it is; set `copy`
+  // for any other.
   Value Make(View uri, bool copy) {
     if (uri.empty()) return nullptr;
-    if (copy) uri = View(arena_.Copy(uri.data(), uri.size()), uri.size());
-    return arena_.New<NamespaceValue<Unit>>(NamespaceValue<Unit>{uri, nullptr});
+    const Unit* data = copy ? arena_.Copy(uri.data(), uri.size()) : uri.data();
+    NamespaceValue<Unit>& v = values_.Push();
+    v = NamespaceValue<Unit>{data, uint32_t(uri.size()), 0};
+    return &v;
   }
 
   // The interned UTF-16 name of a bound value (null for none): equal names give the same.
   Name Interned(Value v) {
     if (v == nullptr) return nullptr;
-    return v->interned != nullptr ? v->interned : Intern(v);
+    if (v == &xml_) return &kXml;
+    return v->interned != 0 ? uris_[v->interned - 1] : Intern(v);
   }
 
   // A fast hash of a value's name, equal for equal names.
-  static uint64_t HashOf(Value v) { return HashUnits(v->units.data(), v->units.size()); }
-  static uint64_t KeyedHashOf(Value v) { return KeyedHashUnits(v->units.data(), v->units.size()); }
+  static uint64_t HashOf(Value v) { return HashUnits(v->data, v->size); }
+  static uint64_t KeyedHashOf(Value v) { return KeyedHashUnits(v->data, v->size); }
 
   size_t Mark() const { return bindings_.size(); }
   // Binds prefix (empty: the default namespace) to value (null: no namespace) until Restore.
@@ -202,6 +211,8 @@ class Namespaces {
   InlineStack<Prefix, 4> prefixes_;
   FlatIndex prefixIndex_;
   bool keyed_ = false;
+  // The values of the declarations read so far: items of the stack never move.
+  InlineStack<NamespaceValue<Unit>, 4> values_;
   std::vector<Name> uris_;
   FlatIndex uriIndex_;  // under the keyed hash
   std::u16string wide_;  // a namespace name in UTF-16, while it is interned
@@ -213,7 +224,7 @@ class Namespaces {
     if constexpr (sizeof(Unit) == 1) return "http://www.w3.org/XML/1998/namespace";
     else return u"http://www.w3.org/XML/1998/namespace";
   }
-  NamespaceValue<Unit> xml_{XmlUnits(), &kXml};
+  NamespaceValue<Unit> xml_{XmlUnits().data(), uint32_t(XmlUnits().size()), 0};
   // The xml prefix's namespace; no other prefix may bind it, so it is never interned.
   static constexpr std::u16string_view kXml = kXmlNamespace;
 };
