@@ -1,8 +1,10 @@
 // The declarations of a start tag of many attributes, bound as they are checked, and the
-// prefixed attributes that they bind, whose expanded names are checked in the same loop; the
-// loop asks for the slots of names a few steps ahead. Built for speed (CMakeLists.txt): crafted
-// documents put a million declarations in one tag.
+// prefixed attributes that they bind, whose expanded names are hashed in the same loop and
+// checked after it (DistinctHashes.h); the loop asks for the slots of prefixes a few steps
+// ahead. Built for speed (CMakeLists.txt): crafted documents put a million declarations in one
+// tag.
 #include "xml/DocumentParser.h"
+#include "xml/DistinctHashes.h"
 
 namespace xml::detail {
 
@@ -35,25 +37,11 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
   uint64_t ahead[kLookAhead] = {};
   auto later = attributes_.begin();
   for (size_t k = 0; k < kLookAhead; ++k) ++later;
-  // The expanded names of the prefixed attributes whose namespace this loop finds, hashed as
-  // ResolveAmongMany hashes them: while every prefixed attribute's namespace is found here and
-  // no two expanded names meet in the table (nor does it flood), ResolveAmongMany has nothing
-  // left to find. Each name goes in a few attributes after its slot was asked for.
+  // The hashes of the expanded names of the prefixed attributes whose namespace this loop
+  // finds: equal names have equal hashes, so while every prefixed attribute's namespace is found
+  // here and no two of these hashes are equal, ResolveAmongMany has nothing left to find.
   bool expandedChecked = true;  // expandedChecked_, once the loop is over
-  FlatIndex expanded;
-  if (uses > 1) expanded.Reserve(uses);
-  struct Waiting {
-    uint64_t hash;
-    uint32_t index;
-    const Attribute* attribute;
-  };
-  Waiting waiting[kLookAhead];
-  size_t added = 0, asked = 0;  // names added to the table, names whose slots were asked for
-  const auto addExpanded = [&] {
-    const Waiting& w = waiting[added++ % kLookAhead];
-    const auto same = [&](uint32_t j) { return SameExpanded(attributes_[j], *w.attribute); };
-    if (expanded.FindOrAdd(w.hash, w.index, same) != FlatIndex::kNone || expanded.Flooded()) expandedChecked = false;
-  };
+  DistinctHashes expanded(uses > 1 ? uses : 0);
   bool prefixed = false;
   // The names that CheckUniqueNamesAmongMany hashes: the check of expanded names finds a
   // prefixed one repeated.
@@ -99,15 +87,11 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
       if (!(a.flags & kNamespaced)) {
         expandedChecked = false;
       } else if (expandedChecked && uses > 1) {
-        if (asked - added == kLookAhead) addExpanded();
-        const uint64_t e = ExpandedHash(a);
-        expanded.Prefetch(e);
-        waiting[asked++ % kLookAhead] = Waiting{e, uint32_t(i), &a};
+        expanded.Add(ExpandedHash(a));
       }
     }
   }
-  while (expandedChecked && added != asked) addExpanded();
-  expandedChecked_ = expandedChecked;
+  expandedChecked_ = expandedChecked && expanded.AllDistinct();
   uniqueCandidates_ = uniqueCandidates;
   return prefixed;
 }
