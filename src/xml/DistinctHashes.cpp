@@ -11,7 +11,7 @@ namespace xml::detail {
 
 namespace {
 // Hashes per partition, about: its table of twice as many slots stays in the first caches.
-constexpr size_t kPartition = 2048;
+constexpr size_t kPartition = 1024;
 // A probe run this long in a table at most half full means hashes chosen to collide.
 constexpr size_t kLongRun = 64;
 }  // namespace

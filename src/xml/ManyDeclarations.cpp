@@ -10,6 +10,17 @@ namespace xml::detail {
 
 template <class Unit>
 bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
+  bool prefixed = false;
+  if (DeclareAmongMany(mark, true, prefixed)) return prefixed;
+  // A prefix may be declared twice: bound again, each declaration checked as it is bound.
+  namespaces_.Restore(mark);
+  for (Attribute& a : attributes_) a.flags &= uint8_t(~(kBound | kNamespaced));
+  DeclareAmongMany(mark, false, prefixed);
+  return prefixed;
+}
+
+template <class Unit>
+bool DocumentParser<Unit>::DeclareAmongMany(size_t mark, bool lazy, bool& prefixed) {
   // Declarations of prefixes (xmlns:prefix) are marked as such before anything is bound.
   size_t declarations = 0;
   size_t uses = 0;  // prefixed attributes that declare nothing
@@ -22,7 +33,11 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
       uses += a.colon != kNoColon;
     }
   }
-  namespaces_.Reserve(declarations);
+  // Lazily, the declarations of the usual form are bound without the prefix table, which takes
+  // them over only when a lookup needs it; that no prefix is declared twice shows then in the
+  // hashes of the declared prefixes, all distinct.
+  DistinctHashes declared(lazy ? declarations : 0);
+  if (!lazy) namespaces_.Reserve(declarations);
   // The hashes of the prefixes a few attributes ahead, whose slots are asked for then: of the
   // one an attribute declares or is named with; 0 for none, and for the first few attributes,
   // whose prefixes are hashed where they are looked up.
@@ -42,7 +57,7 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
   // here and no two of these hashes are equal, ResolveAmongMany has nothing left to find.
   bool expandedChecked = true;  // expandedChecked_, once the loop is over
   DistinctHashes expanded(uses > 1 ? uses : 0);
-  bool prefixed = false;
+  prefixed = false;
   // The names that CheckUniqueNamesAmongMany hashes: the check of expanded names finds a
   // prefixed one repeated.
   size_t uniqueCandidates = 0;
@@ -64,8 +79,17 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
           (kAscii.v[c] & kClassNameStart)) {
         const View prefix(name.data() + 6, name.size() - 6);
         const NamespaceDeclaration d = CheckNamespace(name, prefix, ValueOf(a), false);
-        if (d.binds) BindChecked(a, i, prefix, d.value, mark, h);
+        if (lazy) {
+          declared.Add(DistinctHashes::Of(prefix.data(), prefix.size()));
+          if (d.binds) {
+            a.flags |= kBound;
+            namespaces_.Declare(prefix, d.value);
+          }
+        } else if (d.binds) {
+          BindChecked(a, i, prefix, d.value, mark, h);
+        }
       } else {
+        if (lazy) declared.Add(DistinctHashes::Of(name.data() + 6, name.size() - 6));
         Declares(a, i, mark, true, h);
       }
       uniqueCandidates += !(a.flags & kBound);
@@ -87,13 +111,16 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
       if (!(a.flags & kNamespaced)) {
         expandedChecked = false;
       } else if (expandedChecked && uses > 1) {
-        expanded.Add(ExpandedHash(a));
+        const View l = LocalName(a);
+        const NamespaceValue<Unit>& ns = *a.payload.ns;
+        expanded.Add(DistinctHashes::OfPair(DistinctHashes::Of(l.data(), l.size()), DistinctHashes::Of(ns.data, ns.size)));
       }
     }
   }
+  if (!declared.AllDistinct()) return false;
   expandedChecked_ = expandedChecked && expanded.AllDistinct();
   uniqueCandidates_ = uniqueCandidates;
-  return prefixed;
+  return true;
 }
 
 // Both forms of code units.

@@ -6,6 +6,7 @@ namespace xml::detail {
 
 template <class Unit>
 void Namespaces<Unit>::Index() {
+  prefixIndex_.Reserve(prefixes_.size() + (bindings_.size() - indexed_));
   for (size_t i = indexed_; i < bindings_.size(); ++i) {
     Binding& b = bindings_[i];
     if (b.prefix == nullptr) continue;

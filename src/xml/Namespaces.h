@@ -82,6 +82,7 @@ class Namespaces {
           SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
         return b.value;
     }
+    if (bindings_.size() - indexed_ > kUnindexed) Index();
     return LookupOlderSince(prefix, mark, fastHash);
   }
 

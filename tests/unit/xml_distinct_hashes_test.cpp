@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "xml/DistinctHashes.h"
@@ -66,6 +67,40 @@ TEST(DistinctHashes, HashesChosenToCollideAreNotVouchedFor) {
   std::vector<uint64_t> crafted;
   for (uint64_t i = 1; i <= 200000; ++i) crafted.push_back(i << 32);
   EXPECT_FALSE(AllDistinct(crafted));
+}
+
+}  // namespace
+
+namespace {
+
+// Short keys, which the tables' fast hash often gives equal hashes, meet only by chance here:
+// names as a crafted tag numbers its prefixes, in both forms of code units.
+TEST(DistinctHashes, ShortKeysGetDistinctHashes) {
+  DistinctHashes bytes(200000), units(200000);
+  for (int i = 1; i <= 200000; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    const std::u16string wide(name.begin(), name.end());
+    bytes.Add(DistinctHashes::Of(name.data(), name.size()));
+    units.Add(DistinctHashes::Of(wide.data(), wide.size()));
+  }
+  EXPECT_TRUE(bytes.AllDistinct());
+  EXPECT_TRUE(units.AllDistinct());
+  // Every byte counts, at every length up to two words and a bit.
+  for (size_t n = 1; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    DistinctHashes changed(n + 1);
+    const std::string key(n, 'k');
+    changed.Add(DistinctHashes::Of(key.data(), n));
+    for (size_t at = 0; at < n; ++at) {
+      std::string other = key;
+      other[at] = 'K';
+      changed.Add(DistinctHashes::Of(other.data(), n));
+    }
+    EXPECT_TRUE(changed.AllDistinct());
+  }
+  const char zeros[2] = {0, 0};
+  EXPECT_NE(DistinctHashes::Of(zeros, 1), DistinctHashes::Of(zeros, 2));
+  EXPECT_NE(DistinctHashes::OfPair(1, 2), DistinctHashes::OfPair(2, 1));
 }
 
 }  // namespace
