@@ -39,10 +39,10 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark, bool lazy, bool& prefix
   DistinctHashes declared(lazy ? declarations : 0);
   if (!lazy) namespaces_.Reserve(declarations);
   // The hashes of the prefixes a few attributes ahead, whose slots are asked for then: of the
-  // one an attribute declares or is named with; 0 for none, and for the first few attributes,
-  // whose prefixes are hashed where they are looked up.
+  // one an attribute declares or is named with; 0 for none, for the first few attributes and
+  // while the prefix table is not in use, whose prefixes are hashed where they are looked up.
   const auto hashAhead = [&](const Attribute& a) -> uint64_t {
-    if (a.colon == kNoColon || a.colon == 0) return 0;
+    if (a.colon == kNoColon || a.colon == 0 || !namespaces_.TableInUse()) return 0;
     const View name = NameOf(a);
     const View prefix = a.flags & kDeclaration ? View(name.data() + 6, name.size() - 6) : View(name.data(), a.colon);
     const uint64_t h = Namespaces<Unit>::FastHash(prefix);

@@ -88,6 +88,8 @@ class Namespaces {
 
   // The unkeyed hash of a prefix, which the table uses until it moves to the keyed one.
   static uint64_t FastHash(View prefix) { return HashUnits(prefix.data(), prefix.size()); }
+  // Whether the prefix table holds bindings, which lookups then read there.
+  bool TableInUse() const { return indexed_ != 0; }
   // Starts loading what a later Lookup or DeclareChecked of the prefix of this FastHash reads
   // from the prefix table, when the table is in use (FlatIndex::Prefetch).
   void Prefetch(uint64_t fastHash) const {
