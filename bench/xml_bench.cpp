@@ -55,15 +55,19 @@
 namespace {
 bool gCounting = false;
 size_t gInUse = 0, gPeak = 0;
-void Count(ptrdiff_t bytes) {
+void* Counted(void* p) {
+  if (p == nullptr) throw std::bad_alloc();
+  if (gCounting) {
+    gInUse += malloc_usable_size(p);
+    if (gInUse > gPeak) gPeak = gInUse;
+  }
+  return p;
+}
+// The parser's large blocks, which it reports.
+void CountLargeBlock(ptrdiff_t bytes) {
   if (!gCounting) return;
   gInUse += size_t(bytes);
   if (gInUse > gPeak) gPeak = gInUse;
-}
-void* Counted(void* p) {
-  if (p == nullptr) throw std::bad_alloc();
-  Count(ptrdiff_t(malloc_usable_size(p)));
-  return p;
 }
 }  // namespace
 void* operator new(size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
@@ -505,7 +509,7 @@ double TimeBatch(const Entry& e, size_t count, bool* accepted) {
 double PeakTimesFile(const std::string& doc) {
   std::string buffer = OwnBuffer(doc);
   gInUse = gPeak = 0;
-  xml::detail::ObserveLargeBlocks(Count);
+  xml::detail::ObserveLargeBlocks(CountLargeBlock);
   gCounting = true;
   gInUse = malloc_usable_size(buffer.data());  // the buffer the program hands over
   xml::Parse(std::move(buffer));

@@ -18,7 +18,7 @@ void FlatIndex::Reserve(size_t count) {
 FlatIndex::OwnSlots::OwnSlots(size_t count)
     : slots_(static_cast<Slot*>(AllocateBlock(count * sizeof(Slot)))), count_(count) {}
 
-FlatIndex::OwnSlots::~OwnSlots() { FreeBlock(slots_, count_ * sizeof(Slot)); }
+void FlatIndex::OwnSlots::Free() noexcept { FreeBlock(slots_, count_ * sizeof(Slot)); }
 
 void FlatIndex::Resize(size_t capacity) {
   OwnSlots bigger(capacity);  // every slot free

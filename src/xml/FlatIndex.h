@@ -125,10 +125,13 @@ class FlatIndex {
       std::swap(count_, other.count_);
       return *this;
     }
-    ~OwnSlots();
+    ~OwnSlots() {
+      if (slots_ != nullptr) Free();
+    }
     Slot* get() const { return slots_; }
 
    private:
+    void Free() noexcept;
     Slot* slots_ = nullptr;
     size_t count_ = 0;
   };

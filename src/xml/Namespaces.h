@@ -227,7 +227,8 @@ class Namespaces {
     if constexpr (sizeof(Unit) == 1) return "http://www.w3.org/XML/1998/namespace";
     else return u"http://www.w3.org/XML/1998/namespace";
   }
-  NamespaceValue<Unit> xml_{XmlUnits().data(), uint32_t(XmlUnits().size()), 0};
+  static constexpr std::basic_string_view<Unit> kXmlUnits = XmlUnits();
+  NamespaceValue<Unit> xml_{kXmlUnits.data(), uint32_t(kXmlUnits.size()), 0};
   // The xml prefix's namespace; no other prefix may bind it, so it is never interned.
   static constexpr std::u16string_view kXml = kXmlNamespace;
 };
