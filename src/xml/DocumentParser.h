@@ -34,7 +34,7 @@ class DocumentParser : public Scanner<Unit> {
         namespaces_(domArena),
         tail_(DomBuilder::ChildSlot(document)) {}
   void Run();
-  ParseWork Work() const { return ParseWork{this->Charged(), names_.Probes()}; }
+  ParseWork Work() const { return ParseWork{this->Charged(), names_.Probes(), namespaces_.Probes()}; }
 
  private:
   using S = Scanner<Unit>;

@@ -39,6 +39,7 @@ typename Namespaces<Unit>::Value Namespaces<Unit>::LookupOlderSince(View prefix,
   // Bindings the table does not hold yet, the newest first; an older one than mark is no answer.
   for (size_t i = bindings_.size(); i-- > std::max(indexed_, mark);) {
     const Binding& b = bindings_[i];
+    ++compared_;
     if (b.prefixSize == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
       return b.value;
   }

@@ -66,6 +66,7 @@ class Namespaces {
     if (bindings_.size() - indexed_ > kUnindexed) Index();
     for (size_t i = bindings_.size(); i-- > indexed_;) {
       const Binding& b = bindings_[i];
+      ++compared_;
       if (b.prefixSize == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
         return b.value;
     }
@@ -95,6 +96,9 @@ class Namespaces {
   void Prefetch(uint64_t fastHash) const {
     if (indexed_ != 0 && !keyed_) prefixIndex_.Prefetch(fastHash);
   }
+  // Bindings that lookups read one by one, and slots of the prefix table examined: the work
+  // that a document of many declarations drives up.
+  size_t Probes() const { return compared_ + prefixIndex_.Probes(); }
   // Room in the table for this many more prefixes, for an element that declares many.
   void Reserve(size_t declarations) { prefixIndex_.Reserve(prefixes_.size() + declarations); }
 
@@ -211,6 +215,7 @@ class Namespaces {
   Arena& arena_;
   InlineStack<Binding, 8> bindings_;
   size_t indexed_ = 0;  // the bindings below this one are in the table
+  size_t compared_ = 0;  // bindings that lookups read one by one
   InlineStack<Prefix, 4> prefixes_;
   FlatIndex prefixIndex_;
   bool keyed_ = false;
