@@ -10,7 +10,9 @@ void Namespaces<Unit>::Index() {
   for (size_t i = indexed_; i < bindings_.size(); ++i) {
     Binding& b = bindings_[i];
     if (b.prefix == nullptr) continue;
-    Prefix& p = FindOrAddPrefix(View(b.prefix, b.prefixSize), 0, &b.entry);
+    uint32_t entry;
+    Prefix& p = FindOrAddPrefix(View(b.prefix, b.sizeOrEntry), 0, &entry);
+    b.sizeOrEntry = entry;
     b.previous = p.lastBinding;
     p.lastBinding = uint32_t(i);
   }
@@ -40,7 +42,7 @@ typename Namespaces<Unit>::Value Namespaces<Unit>::LookupOlderSince(View prefix,
   for (size_t i = bindings_.size(); i-- > std::max(indexed_, mark);) {
     const Binding& b = bindings_[i];
     ++compared_;
-    if (b.prefixSize == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
+    if (b.sizeOrEntry == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
       return b.value;
   }
   if (indexed_ <= mark) return nullptr;
@@ -57,7 +59,7 @@ void Namespaces<Unit>::RestoreTaken(size_t mark) {
       defaultLast_ = b.previous;
       default_ = b.previous == kNever ? nullptr : bindings_[b.previous].value;
     } else if (i < indexed_) {
-      prefixes_[b.entry].lastBinding = b.previous;
+      prefixes_[b.sizeOrEntry].lastBinding = b.previous;
     }
     bindings_.pop_back();
   }

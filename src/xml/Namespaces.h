@@ -67,7 +67,7 @@ class Namespaces {
     for (size_t i = bindings_.size(); i-- > indexed_;) {
       const Binding& b = bindings_[i];
       ++compared_;
-      if (b.prefixSize == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
+      if (b.sizeOrEntry == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
         return b.value;
     }
     return indexed_ == 0 ? nullptr : LookupIndexed(prefix, fastHash);
@@ -79,9 +79,10 @@ class Namespaces {
     // Mostly the newest binding, made by the attribute just before: the prefix's binding in scope.
     if (bindings_.size() > mark) {
       const Binding& b = bindings_.back();
-      if (b.prefixSize == prefix.size() && b.prefix != nullptr &&
-          SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
-        return b.value;
+      if (b.prefix != nullptr) {
+        const uint32_t size = bindings_.size() <= indexed_ ? prefixes_[b.sizeOrEntry].size : b.sizeOrEntry;
+        if (size == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit))) return b.value;
+      }
     }
     if (bindings_.size() - indexed_ > kUnindexed) Index();
     return LookupOlderSince(prefix, mark, fastHash);
@@ -130,7 +131,7 @@ class Namespaces {
     const auto i = uint32_t(bindings_.size());
     Binding& b = bindings_.Push();
     b.value = value;
-    b.prefixSize = uint32_t(prefix.size());
+    b.sizeOrEntry = uint32_t(prefix.size());
     if (prefix.empty()) {
       b.prefix = nullptr;
       b.previous = defaultLast_;
@@ -155,7 +156,7 @@ class Namespaces {
     const uint32_t last = p.lastBinding;
     if (last != kNever && last >= mark) return false;
     const auto i = uint32_t(bindings_.size());
-    bindings_.Push() = Binding{prefix.data(), value, uint32_t(prefix.size()), last, entry};
+    bindings_.Push() = Binding{prefix.data(), value, entry, last};
     p.lastBinding = i;
     indexed_ = i + 1;
     return true;
@@ -177,14 +178,16 @@ class Namespaces {
   // Bindings that a lookup reads one by one before the table takes them over.
   static constexpr size_t kUnindexed = 8;
 
+  // 24 bytes: a crafted tag makes a million of them.
   struct Binding {
     const Unit* prefix;  // as written; null for the default namespace
     Value value;
-    uint32_t prefixSize;
+    // The prefix's size (0 for the default namespace); once the table has taken the binding
+    // over, the prefix's entry there instead, which holds the size.
+    uint32_t sizeOrEntry;
     // The binding it hides: for the default namespace always, for a prefix once the table has
     // taken it over (kNever for none).
     uint32_t previous;
-    uint32_t entry;  // the prefix's entry in the table, once it has taken the binding over
   };
   struct Prefix {
     const Unit* units;  // as written (in the source or the DTD, which outlive the parse)
