@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "xml/Blocks.h"
@@ -28,7 +27,7 @@ DistinctHashes::~DistinctHashes() {
   if (hashes_ != nullptr) FreeBlock(hashes_, capacity_ * sizeof(uint64_t));
 }
 
-bool DistinctHashes::AllDistinct() {
+bool DistinctHashes::AllDistinct() const {
   const size_t n = size_;
   if (n < 2) return true;
   // Partitions by the top bits, each then checked in a table of its own under the low bits.
@@ -42,18 +41,18 @@ bool DistinctHashes::AllDistinct() {
     largest = std::max(largest, start[p + 1]);
     start[p + 1] += start[p];
   }
-  // The list is put in the order of its partitions in place: each hash that stands in
-  // another's partition changes places with the next one there that has not been placed.
-  uint64_t* const sorted = hashes_;
+  // One partition needs no second copy.
+  const size_t bytes = parts > 1 ? n * sizeof(uint64_t) : 0;
+  struct Scratch {
+    void* block;
+    size_t bytes;
+    ~Scratch() { FreeBlock(block, bytes); }
+  } scratch{bytes != 0 ? AllocateBlock(bytes) : nullptr, bytes};
+  uint64_t* sorted = hashes_;
   if (parts > 1) {
+    sorted = static_cast<uint64_t*>(scratch.block);
     std::vector<size_t> next(start.begin(), start.end() - 1);
-    for (size_t p = 0; p < parts; ++p) {
-      while (next[p] < start[p + 1]) {
-        uint64_t h = sorted[next[p]];
-        for (size_t q = partOf(h); q != p; q = partOf(h)) std::swap(h, sorted[next[q]++]);
-        sorted[next[p]++] = h;
-      }
-    }
+    for (size_t i = 0; i < n; ++i) sorted[next[partOf(hashes_[i])]++] = hashes_[i];
   }
   // Slots hold a hash; 0 marks a free one, so a hash of 0 is counted apart.
   const size_t slots = std::bit_ceil(kSlotsPerHash * largest);

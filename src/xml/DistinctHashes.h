@@ -41,8 +41,8 @@ class DistinctHashes {
   static uint64_t OfPair(uint64_t first, uint64_t second) { return Mix(first ^ Mix(second + 0xE7037ED1A0B428DBull)); }
   // True when no two hashes added are equal. False also when they pile up as only hashes
   // chosen to collide do, so that a crafted list costs no more than a fair one; the caller
-  // then checks its keys another way. Reorders the list.
-  bool AllDistinct();
+  // then checks its keys another way.
+  bool AllDistinct() const;
 
  private:
   template <class Word>
