@@ -44,12 +44,14 @@
 #include <vector>
 
 #include "HostileXml.h"
+#include "xml/Blocks.h"
 #include "xml/Parser.h"
 
 // Heap bytes in use and their peak while gCounting is set, for the memory figure of this
 // parser: every operator new (plain, array, aligned, nothrow) is counted at its usable size,
-// malloc's own per-chunk header is not, nor is the stack. The parser allocates only through
-// operator new; the other parsers use malloc directly and are not measured.
+// malloc's own per-chunk header is not, nor is the stack. The parser allocates through operator
+// new, and its large tables and stacks as blocks mapped on their own, which it reports
+// (xml/Blocks.h); the other parsers use malloc directly and are not measured.
 namespace {
 bool gCounting = false;
 size_t gInUse = 0, gPeak = 0;
@@ -60,6 +62,12 @@ void* Counted(void* p) {
     if (gInUse > gPeak) gPeak = gInUse;
   }
   return p;
+}
+// The parser's large blocks, which it reports.
+void CountLargeBlock(ptrdiff_t bytes) {
+  if (!gCounting) return;
+  gInUse += size_t(bytes);
+  if (gInUse > gPeak) gPeak = gInUse;
 }
 }  // namespace
 void* operator new(size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
@@ -506,6 +514,7 @@ double TimeBatch(const Entry& e, size_t count, bool* accepted) {
 double PeakTimesFile(const std::string& doc) {
   std::string buffer = OwnBuffer(doc);
   gInUse = gPeak = 0;
+  xml::detail::ObserveLargeBlocks(CountLargeBlock);
   gCounting = true;
   gInUse = malloc_usable_size(buffer.data());  // the buffer the program hands over
   xml::Parse(std::move(buffer));

@@ -34,7 +34,7 @@ class DocumentParser : public Scanner<Unit> {
         namespaces_(domArena),
         tail_(DomBuilder::ChildSlot(document)) {}
   void Run();
-  ParseWork Work() const { return ParseWork{this->Charged(), names_.Probes()}; }
+  ParseWork Work() const { return ParseWork{this->Charged(), names_.Probes(), namespaces_.Probes()}; }
 
  private:
   using S = Scanner<Unit>;
@@ -119,6 +119,9 @@ class DocumentParser : public Scanner<Unit> {
   bool Declares(Attribute& a, size_t index, size_t mark, bool checked, uint64_t fastHash = 0);
   // The same over the attributes of a start tag of many; gives whether one is prefixed.
   bool DeclareAmongMany(size_t mark);
+  // One pass of it, which sets `prefixed`; a lazy one gives false, leaving what it bound to be
+  // undone, when it cannot show that no prefix is declared twice.
+  bool DeclareAmongMany(size_t mark, bool lazy, bool& prefixed);
   void AddDefaults(View qname, size_t specified);
   // Fails on the first attribute whose name repeats an earlier one's; with all false, leaves
   // out the prefixed attributes that declare nothing, whose repetition the check of expanded

@@ -2,7 +2,8 @@
 
 #include <bit>
 #include <cstring>
-#include <new>
+
+#include "xml/Blocks.h"
 
 namespace xml::detail {
 
@@ -14,9 +15,13 @@ void FlatIndex::Reserve(size_t count) {
   if (capacity > capacity_) Resize(capacity);
 }
 
+FlatIndex::OwnSlots::OwnSlots(size_t count)
+    : slots_(static_cast<Slot*>(AllocateBlock(count * sizeof(Slot)))), count_(count) {}
+
+void FlatIndex::OwnSlots::Free() noexcept { FreeBlock(slots_, count_ * sizeof(Slot)); }
+
 void FlatIndex::Resize(size_t capacity) {
-  std::unique_ptr<Slot, FreeSlots> bigger(static_cast<Slot*>(std::calloc(capacity, sizeof(Slot))));  // every slot free
-  if (bigger == nullptr) throw std::bad_alloc();
+  OwnSlots bigger(capacity);  // every slot free
   Slot* const old = slots_;
   const size_t oldCapacity = capacity_;
   slots_ = bigger.get();

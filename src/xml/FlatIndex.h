@@ -15,8 +15,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace xml::detail {
 
@@ -113,11 +113,29 @@ class FlatIndex {
   void Replace();
   void Place(const Slot* from, size_t fromCapacity);
 
-  // Slots from calloc: a large table comes zeroed from the system, never written before use.
-  struct FreeSlots {
-    void operator()(Slot* slots) const noexcept { std::free(slots); }
+  // Slots that the table owns, zeroed (Blocks.h): a large table comes from the system, never
+  // written before use, in huge pages where the system has them.
+  class OwnSlots {
+   public:
+    OwnSlots() = default;
+    explicit OwnSlots(size_t count);
+    OwnSlots(OwnSlots&& other) noexcept : slots_(other.slots_), count_(other.count_) { other.slots_ = nullptr; }
+    OwnSlots& operator=(OwnSlots&& other) noexcept {
+      std::swap(slots_, other.slots_);
+      std::swap(count_, other.count_);
+      return *this;
+    }
+    ~OwnSlots() {
+      if (slots_ != nullptr) Free();
+    }
+    Slot* get() const { return slots_; }
+
+   private:
+    void Free() noexcept;
+    Slot* slots_ = nullptr;
+    size_t count_ = 0;
   };
-  std::unique_ptr<Slot, FreeSlots> heap_;
+  OwnSlots heap_;
   Slot* slots_ = nullptr;
   size_t capacity_ = 0;
   size_t longRun_ = 0;  // LongRun() of the capacity

@@ -1,13 +1,16 @@
 // A stack of trivially copyable items that holds its first N in place and the rest in chunks
 // of doubling size that are never moved: a shallow document needs no allocation, a deep one
 // no copying, an item stays where it is while the stack grows, and no chunk is larger than
-// half of what the stack holds. Chunks are kept for reuse until the stack goes.
+// half of what the stack holds. Chunks are kept for reuse until the stack goes; a large one is
+// a block of its own (Blocks.h), in huge pages where the system has them.
 #pragma once
 
 #include <bit>
 #include <cstddef>
 #include <new>
 #include <type_traits>
+
+#include "xml/Blocks.h"
 
 namespace xml::detail {
 
@@ -21,7 +24,7 @@ class InlineStack {
   InlineStack(const InlineStack&) = delete;  // points into the object itself
   InlineStack& operator=(const InlineStack&) = delete;
   ~InlineStack() {
-    for (size_t k = 1; k <= allocated_; ++k) ::operator delete(chunks_[k]);
+    for (size_t k = 1; k <= allocated_; ++k) FreeBlock(chunks_[k], ChunkBytes(k));
   }
 
   // Walks the items from the bottom, chunk by chunk.
@@ -89,12 +92,13 @@ class InlineStack {
     ++chunk_;
     const size_t capacity = N << (chunk_ - 1);
     if (chunk_ > allocated_) {
-      chunks_[chunk_] = static_cast<T*>(::operator new(capacity * sizeof(T)));  // written before read
+      chunks_[chunk_] = static_cast<T*>(AllocateBlock(ChunkBytes(chunk_)));
       allocated_ = chunk_;
     }
     begin_ = top_ = chunks_[chunk_];
     limit_ = begin_ + capacity;
   }
+  static size_t ChunkBytes(size_t k) { return (N << (k - 1)) * sizeof(T); }
   void Retreat() {
     --chunk_;
     begin_ = chunk_ == 0 ? inline_.items : chunks_[chunk_];

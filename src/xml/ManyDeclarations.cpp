@@ -1,13 +1,26 @@
 // The declarations of a start tag of many attributes, bound as they are checked, and the
-// prefixed attributes that they bind, whose expanded names are checked in the same loop; the
-// loop asks for the slots of names a few steps ahead. Built for speed (CMakeLists.txt): crafted
-// documents put a million declarations in one tag.
+// prefixed attributes that they bind, whose expanded names are hashed in the same loop and
+// checked after it (DistinctHashes.h); the loop asks for the slots of prefixes a few steps
+// ahead. Built for speed (CMakeLists.txt): crafted documents put a million declarations in one
+// tag.
 #include "xml/DocumentParser.h"
+#include "xml/DistinctHashes.h"
 
 namespace xml::detail {
 
 template <class Unit>
 bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
+  bool prefixed = false;
+  if (DeclareAmongMany(mark, true, prefixed)) return prefixed;
+  // A prefix may be declared twice: bound again, each declaration checked as it is bound.
+  namespaces_.Restore(mark);
+  for (Attribute& a : attributes_) a.flags &= uint8_t(~(kBound | kNamespaced));
+  DeclareAmongMany(mark, false, prefixed);
+  return prefixed;
+}
+
+template <class Unit>
+bool DocumentParser<Unit>::DeclareAmongMany(size_t mark, bool lazy, bool& prefixed) {
   // Declarations of prefixes (xmlns:prefix) are marked as such before anything is bound.
   size_t declarations = 0;
   size_t uses = 0;  // prefixed attributes that declare nothing
@@ -20,12 +33,16 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
       uses += a.colon != kNoColon;
     }
   }
-  namespaces_.Reserve(declarations);
+  // Lazily, the declarations of the usual form are bound without the prefix table, which takes
+  // them over only when a lookup needs it; that no prefix is declared twice shows then in the
+  // hashes of the declared prefixes, all distinct.
+  DistinctHashes declared(lazy ? declarations : 0);
+  if (!lazy) namespaces_.Reserve(declarations);
   // The hashes of the prefixes a few attributes ahead, whose slots are asked for then: of the
-  // one an attribute declares or is named with; 0 for none, and for the first few attributes,
-  // whose prefixes are hashed where they are looked up.
+  // one an attribute declares or is named with; 0 for none, for the first few attributes and
+  // while the prefix table is not in use, whose prefixes are hashed where they are looked up.
   const auto hashAhead = [&](const Attribute& a) -> uint64_t {
-    if (a.colon == kNoColon || a.colon == 0) return 0;
+    if (a.colon == kNoColon || a.colon == 0 || !namespaces_.TableInUse()) return 0;
     const View name = NameOf(a);
     const View prefix = a.flags & kDeclaration ? View(name.data() + 6, name.size() - 6) : View(name.data(), a.colon);
     const uint64_t h = Namespaces<Unit>::FastHash(prefix);
@@ -35,26 +52,12 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
   uint64_t ahead[kLookAhead] = {};
   auto later = attributes_.begin();
   for (size_t k = 0; k < kLookAhead; ++k) ++later;
-  // The expanded names of the prefixed attributes whose namespace this loop finds, hashed as
-  // ResolveAmongMany hashes them: while every prefixed attribute's namespace is found here and
-  // no two expanded names meet in the table (nor does it flood), ResolveAmongMany has nothing
-  // left to find. Each name goes in a few attributes after its slot was asked for.
+  // The hashes of the expanded names of the prefixed attributes whose namespace this loop
+  // finds: equal names have equal hashes, so while every prefixed attribute's namespace is found
+  // here and no two of these hashes are equal, ResolveAmongMany has nothing left to find.
   bool expandedChecked = true;  // expandedChecked_, once the loop is over
-  FlatIndex expanded;
-  if (uses > 1) expanded.Reserve(uses);
-  struct Waiting {
-    uint64_t hash;
-    uint32_t index;
-    const Attribute* attribute;
-  };
-  Waiting waiting[kLookAhead];
-  size_t added = 0, asked = 0;  // names added to the table, names whose slots were asked for
-  const auto addExpanded = [&] {
-    const Waiting& w = waiting[added++ % kLookAhead];
-    const auto same = [&](uint32_t j) { return SameExpanded(attributes_[j], *w.attribute); };
-    if (expanded.FindOrAdd(w.hash, w.index, same) != FlatIndex::kNone || expanded.Flooded()) expandedChecked = false;
-  };
-  bool prefixed = false;
+  DistinctHashes expanded(uses > 1 ? uses : 0);
+  prefixed = false;
   // The names that CheckUniqueNamesAmongMany hashes: the check of expanded names finds a
   // prefixed one repeated.
   size_t uniqueCandidates = 0;
@@ -76,8 +79,17 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
           (kAscii.v[c] & kClassNameStart)) {
         const View prefix(name.data() + 6, name.size() - 6);
         const NamespaceDeclaration d = CheckNamespace(name, prefix, ValueOf(a), false);
-        if (d.binds) BindChecked(a, i, prefix, d.value, mark, h);
+        if (lazy) {
+          declared.Add(DistinctHashes::Of(prefix.data(), prefix.size()));
+          if (d.binds) {
+            a.flags |= kBound;
+            namespaces_.Declare(prefix, d.value);
+          }
+        } else if (d.binds) {
+          BindChecked(a, i, prefix, d.value, mark, h);
+        }
       } else {
+        if (lazy) declared.Add(DistinctHashes::Of(name.data() + 6, name.size() - 6));
         Declares(a, i, mark, true, h);
       }
       uniqueCandidates += !(a.flags & kBound);
@@ -99,17 +111,16 @@ bool DocumentParser<Unit>::DeclareAmongMany(size_t mark) {
       if (!(a.flags & kNamespaced)) {
         expandedChecked = false;
       } else if (expandedChecked && uses > 1) {
-        if (asked - added == kLookAhead) addExpanded();
-        const uint64_t e = ExpandedHash(a);
-        expanded.Prefetch(e);
-        waiting[asked++ % kLookAhead] = Waiting{e, uint32_t(i), &a};
+        const View l = LocalName(a);
+        const NamespaceValue<Unit>& ns = *a.payload.ns;
+        expanded.Add(DistinctHashes::OfPair(DistinctHashes::Of(l.data(), l.size()), DistinctHashes::Of(ns.data, ns.size)));
       }
     }
   }
-  while (expandedChecked && added != asked) addExpanded();
-  expandedChecked_ = expandedChecked;
+  if (!declared.AllDistinct()) return false;
+  expandedChecked_ = expandedChecked && expanded.AllDistinct();
   uniqueCandidates_ = uniqueCandidates;
-  return prefixed;
+  return true;
 }
 
 // Both forms of code units.

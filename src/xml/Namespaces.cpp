@@ -6,10 +6,13 @@ namespace xml::detail {
 
 template <class Unit>
 void Namespaces<Unit>::Index() {
+  prefixIndex_.Reserve(prefixes_.size() + (bindings_.size() - indexed_));
   for (size_t i = indexed_; i < bindings_.size(); ++i) {
     Binding& b = bindings_[i];
     if (b.prefix == nullptr) continue;
-    Prefix& p = FindOrAddPrefix(View(b.prefix, b.prefixSize), 0, &b.entry);
+    uint32_t entry;
+    Prefix& p = FindOrAddPrefix(View(b.prefix, b.sizeOrEntry), 0, &entry);
+    b.sizeOrEntry = entry;
     b.previous = p.lastBinding;
     p.lastBinding = uint32_t(i);
   }
@@ -38,7 +41,8 @@ typename Namespaces<Unit>::Value Namespaces<Unit>::LookupOlderSince(View prefix,
   // Bindings the table does not hold yet, the newest first; an older one than mark is no answer.
   for (size_t i = bindings_.size(); i-- > std::max(indexed_, mark);) {
     const Binding& b = bindings_[i];
-    if (b.prefixSize == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
+    ++compared_;
+    if (b.sizeOrEntry == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
       return b.value;
   }
   if (indexed_ <= mark) return nullptr;
@@ -55,7 +59,7 @@ void Namespaces<Unit>::RestoreTaken(size_t mark) {
       defaultLast_ = b.previous;
       default_ = b.previous == kNever ? nullptr : bindings_[b.previous].value;
     } else if (i < indexed_) {
-      prefixes_[b.entry].lastBinding = b.previous;
+      prefixes_[b.sizeOrEntry].lastBinding = b.previous;
     }
     bindings_.pop_back();
   }
@@ -73,24 +77,22 @@ template <class Unit>
 typename Namespaces<Unit>::Name Namespaces<Unit>::Intern(Value v) {
   std::u16string_view wide;
   if constexpr (sizeof(Unit) == 2) {
-    wide = v->units;
+    wide = v->Units();
   } else {
     wide_.clear();
-    AppendUtf16(wide_, v->units);
+    AppendUtf16(wide_, v->Units());
     wide = wide_;
   }
   const uint32_t found = uriIndex_.FindOrAdd(KeyedHashUnits(wide.data(), wide.size()), uint32_t(uris_.size()),
                                              [&](uint32_t i) { return *uris_[i] == wide; });
-  Name name;
-  if (found != FlatIndex::kNone) {
-    name = uris_[found];
-  } else {
+  uint32_t at = found;
+  if (found == FlatIndex::kNone) {
     const char16_t* copy = arena_.Copy(wide.data(), wide.size());
-    name = arena_.New<std::u16string_view>(copy, wide.size());
-    uris_.push_back(name);
+    at = uint32_t(uris_.size());
+    uris_.push_back(arena_.New<std::u16string_view>(copy, wide.size()));
   }
-  const_cast<NamespaceValue<Unit>*>(v)->interned = name;
-  return name;
+  const_cast<NamespaceValue<Unit>*>(v)->interned = at + 1;
+  return uris_[at];
 }
 
 // Both forms of code units.

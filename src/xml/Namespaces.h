@@ -32,13 +32,18 @@ inline constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/199
 inline constexpr std::u16string_view kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
 
 // A namespace name as a declaration gives it (never empty), in the document's units, held by
-// the source or the arena; its UTF-16 form once an element needs it.
+// the source or the arena; its UTF-16 form once an element needs it. Kept small: a crafted tag
+// makes a million of them.
 template <class Unit>
 struct NamespaceValue {
-  std::basic_string_view<Unit> units;
-  const std::u16string_view* interned = nullptr;
+  const Unit* data;
+  uint32_t size;
+  uint32_t interned;  // its UTF-16 form's index in the interned names + 1; 0 until interned
 
-  bool SameName(const NamespaceValue& other) const { return this == &other || units == other.units; }
+  std::basic_string_view<Unit> Units() const { return {data, size}; }
+  bool SameName(const NamespaceValue& other) const {
+    return this == &other || (size == other.size && SameBytes(data, other.data, size * sizeof(Unit)));
+  }
 };
 
 template <class Unit>
@@ -61,7 +66,8 @@ class Namespaces {
     if (bindings_.size() - indexed_ > kUnindexed) Index();
     for (size_t i = bindings_.size(); i-- > indexed_;) {
       const Binding& b = bindings_[i];
-      if (b.prefixSize == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
+      ++compared_;
+      if (b.sizeOrEntry == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
         return b.value;
     }
     return indexed_ == 0 ? nullptr : LookupIndexed(prefix, fastHash);
@@ -73,40 +79,51 @@ class Namespaces {
     // Mostly the newest binding, made by the attribute just before: the prefix's binding in scope.
     if (bindings_.size() > mark) {
       const Binding& b = bindings_.back();
-      if (b.prefixSize == prefix.size() && b.prefix != nullptr &&
-          SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit)))
-        return b.value;
+      if (b.prefix != nullptr) {
+        const uint32_t size = bindings_.size() <= indexed_ ? prefixes_[b.sizeOrEntry].size : b.sizeOrEntry;
+        if (size == prefix.size() && SameBytes(b.prefix, prefix.data(), prefix.size() * sizeof(Unit))) return b.value;
+      }
     }
+    if (bindings_.size() - indexed_ > kUnindexed) Index();
     return LookupOlderSince(prefix, mark, fastHash);
   }
 
   // The unkeyed hash of a prefix, which the table uses until it moves to the keyed one.
   static uint64_t FastHash(View prefix) { return HashUnits(prefix.data(), prefix.size()); }
+  // Whether the prefix table holds bindings, which lookups then read there.
+  bool TableInUse() const { return indexed_ != 0; }
   // Starts loading what a later Lookup or DeclareChecked of the prefix of this FastHash reads
   // from the prefix table, when the table is in use (FlatIndex::Prefetch).
   void Prefetch(uint64_t fastHash) const {
     if (indexed_ != 0 && !keyed_) prefixIndex_.Prefetch(fastHash);
   }
+  // Bindings that lookups read one by one, and slots of the prefix table examined: the work
+  // that a document of many declarations drives up.
+  size_t Probes() const { return compared_ + prefixIndex_.Probes(); }
   // Room in the table for this many more prefixes, for an element that declares many.
   void Reserve(size_t declarations) { prefixIndex_.Reserve(prefixes_.size() + declarations); }
 
-  // The value of a declaration (null for the empty name). A view of the source or of entity
-  // text, which outlive the parse, is kept as it is; set `copy` for any other.
+  // The value of a declaration (null for the empty name), which lasts as long as the parse. A
+  // view of the source or of entity text, which outlive the parse, is kept as it is; set `copy`
+  // for any other.
   Value Make(View uri, bool copy) {
     if (uri.empty()) return nullptr;
-    if (copy) uri = View(arena_.Copy(uri.data(), uri.size()), uri.size());
-    return arena_.New<NamespaceValue<Unit>>(NamespaceValue<Unit>{uri, nullptr});
+    const Unit* data = copy ? arena_.Copy(uri.data(), uri.size()) : uri.data();
+    NamespaceValue<Unit>& v = values_.Push();
+    v = NamespaceValue<Unit>{data, uint32_t(uri.size()), 0};
+    return &v;
   }
 
   // The interned UTF-16 name of a bound value (null for none): equal names give the same.
   Name Interned(Value v) {
     if (v == nullptr) return nullptr;
-    return v->interned != nullptr ? v->interned : Intern(v);
+    if (v == &xml_) return &kXml;
+    return v->interned != 0 ? uris_[v->interned - 1] : Intern(v);
   }
 
   // A fast hash of a value's name, equal for equal names.
-  static uint64_t HashOf(Value v) { return HashUnits(v->units.data(), v->units.size()); }
-  static uint64_t KeyedHashOf(Value v) { return KeyedHashUnits(v->units.data(), v->units.size()); }
+  static uint64_t HashOf(Value v) { return HashUnits(v->data, v->size); }
+  static uint64_t KeyedHashOf(Value v) { return KeyedHashUnits(v->data, v->size); }
 
   size_t Mark() const { return bindings_.size(); }
   // Binds prefix (empty: the default namespace) to value (null: no namespace) until Restore.
@@ -114,7 +131,7 @@ class Namespaces {
     const auto i = uint32_t(bindings_.size());
     Binding& b = bindings_.Push();
     b.value = value;
-    b.prefixSize = uint32_t(prefix.size());
+    b.sizeOrEntry = uint32_t(prefix.size());
     if (prefix.empty()) {
       b.prefix = nullptr;
       b.previous = defaultLast_;
@@ -139,7 +156,7 @@ class Namespaces {
     const uint32_t last = p.lastBinding;
     if (last != kNever && last >= mark) return false;
     const auto i = uint32_t(bindings_.size());
-    bindings_.Push() = Binding{prefix.data(), value, uint32_t(prefix.size()), last, entry};
+    bindings_.Push() = Binding{prefix.data(), value, entry, last};
     p.lastBinding = i;
     indexed_ = i + 1;
     return true;
@@ -161,14 +178,16 @@ class Namespaces {
   // Bindings that a lookup reads one by one before the table takes them over.
   static constexpr size_t kUnindexed = 8;
 
+  // 24 bytes: a crafted tag makes a million of them.
   struct Binding {
     const Unit* prefix;  // as written; null for the default namespace
     Value value;
-    uint32_t prefixSize;
+    // The prefix's size (0 for the default namespace); once the table has taken the binding
+    // over, the prefix's entry there instead, which holds the size.
+    uint32_t sizeOrEntry;
     // The binding it hides: for the default namespace always, for a prefix once the table has
     // taken it over (kNever for none).
     uint32_t previous;
-    uint32_t entry;  // the prefix's entry in the table, once it has taken the binding over
   };
   struct Prefix {
     const Unit* units;  // as written (in the source or the DTD, which outlive the parse)
@@ -199,9 +218,12 @@ class Namespaces {
   Arena& arena_;
   InlineStack<Binding, 8> bindings_;
   size_t indexed_ = 0;  // the bindings below this one are in the table
+  size_t compared_ = 0;  // bindings that lookups read one by one
   InlineStack<Prefix, 4> prefixes_;
   FlatIndex prefixIndex_;
   bool keyed_ = false;
+  // The values of the declarations read so far: items of the stack never move.
+  InlineStack<NamespaceValue<Unit>, 4> values_;
   std::vector<Name> uris_;
   FlatIndex uriIndex_;  // under the keyed hash
   std::u16string wide_;  // a namespace name in UTF-16, while it is interned
@@ -213,7 +235,8 @@ class Namespaces {
     if constexpr (sizeof(Unit) == 1) return "http://www.w3.org/XML/1998/namespace";
     else return u"http://www.w3.org/XML/1998/namespace";
   }
-  NamespaceValue<Unit> xml_{XmlUnits(), &kXml};
+  static constexpr std::basic_string_view<Unit> kXmlUnits = XmlUnits();
+  NamespaceValue<Unit> xml_{kXmlUnits.data(), uint32_t(kXmlUnits.size()), 0};
   // The xml prefix's namespace; no other prefix may bind it, so it is never interned.
   static constexpr std::u16string_view kXml = kXmlNamespace;
 };

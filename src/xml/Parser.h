@@ -18,6 +18,7 @@ namespace xml {
 struct ParseWork {
   size_t charged = 0;  // charged against the expansion limit (see ParseOptions)
   size_t probes = 0;   // slots examined in the element-name table
+  size_t namespaceProbes = 0;  // bindings and slots of the prefix table that lookups examined
 };
 
 struct ParseOptions {

@@ -124,6 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"DefaultNamespaceInherited", "<a xmlns='urn:a'><b/></a>", "0", u"b", u"b", u"", u"urn:a"},
         NameCase{"DefaultNamespaceUndeclared", "<a xmlns='urn:a'><b xmlns=''/></a>", "0", u"b", u"b", u"", u""},
         NameCase{"PrefixRebound", "<p:a xmlns:p='urn:1'><p:b xmlns:p='urn:2'/><p:c/></p:a>", "1", u"p:c", u"c", u"p", u"urn:1"},
+        // The same past the few bindings that a lookup reads one by one, which the prefix table
+        // then holds: undoing the inner binding gives the prefix its outer one again.
+        NameCase{"PrefixReboundAmongManyBindings",
+                 "<r xmlns:a0='urn:0' xmlns:a1='urn:1' xmlns:a2='urn:2' xmlns:a3='urn:3' xmlns:a4='urn:4' "
+                 "xmlns:a5='urn:5' xmlns:a6='urn:6' xmlns:a7='urn:7' xmlns:a8='urn:8' xmlns:a9='urn:9'>"
+                 "<a0:x xmlns:a0='urn:inner'/><a0:y/></r>",
+                 "1", u"a0:y", u"y", u"a0", u"urn:0"},
         NameCase{"NamespaceNameWithReferences", "<a xmlns='urn:x&amp;y&#x2F;z'/>", "", u"a", u"a", u"", u"urn:x&y/z"},
         NameCase{"NamespaceFromDtdDefault", "<!DOCTYPE a [<!ATTLIST a xmlns CDATA #FIXED 'urn:d'>]><a/>", "", u"a", u"a", u"", u"urn:d"},
         // A defaulted declaration is worked out once and shared: later elements get the same.

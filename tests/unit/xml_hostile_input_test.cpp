@@ -23,7 +23,8 @@ using xml::ErrorCode;
 // row's: its 1 MB default is built once from its declaration and made a namespace name once,
 // 2 MB for 132 KB (15.5 a byte).
 constexpr size_t kChargedPerByte = 20;
-// Probes per byte: an element takes at least four bytes and about one probe.
+// Probes per byte: an element takes at least four bytes and about one probe, and so does a
+// prefixed name that a lookup finds.
 constexpr size_t kProbesPerByte = 1;
 
 struct HostileCase {
@@ -54,6 +55,19 @@ std::string ManyDefaultsDocument(size_t attributes, size_t elements) {
   return doc + "</r>";
 }
 
+// One start tag of `count` declarations, then `count` attributes named with the first prefix,
+// or with the one declared just before each (an attribute after each declaration).
+std::string ManyDeclarationsDocument(size_t count, bool firstPrefix) {
+  std::string doc = "<r";
+  for (size_t i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    doc += " xmlns:p" + n + "='urn:" + n + "'";
+    if (!firstPrefix) doc += " p" + n + ":a=''";
+  }
+  for (size_t i = 1; firstPrefix && i <= count; ++i) doc += " p1:a" + std::to_string(i) + "=''";
+  return doc + "/>";
+}
+
 class HostileInput : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, WorkStaysWithinAFixedMultipleOfTheInput) {
@@ -72,6 +86,7 @@ TEST_P(HostileInput, WorkStaysWithinAFixedMultipleOfTheInput) {
   }
   EXPECT_LE(work.charged, kChargedPerByte * doc.size()) << doc.size() << " bytes";
   EXPECT_LE(work.probes, kProbesPerByte * doc.size()) << doc.size() << " bytes";
+  EXPECT_LE(work.namespaceProbes, kProbesPerByte * doc.size()) << doc.size() << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return ElementNamesDocument(ElementNames(10000, 10, true), 0); }, std::nullopt},
         HostileCase{"CollidingNamesThenTheLastOneAMillionTimes",
                     [] { return ElementNamesDocument(ElementNames(10000, 10, true), 1000000); }, std::nullopt},
+        // Lookups past many declarations of one tag: the prefix table takes them over.
+        HostileCase{"ManyDeclarationsThenTheFirstPrefixAsOften",
+                    [] { return ManyDeclarationsDocument(20000, true); }, std::nullopt},
+        HostileCase{"ManyDeclarationsEachUsedAfterIt", [] { return ManyDeclarationsDocument(100000, false); },
+                    std::nullopt},
         HostileCase{"OrdinaryNamesThenTheLastOneAMillionTimes",
                     [] { return ElementNamesDocument(ElementNames(10000, 10, false), 1000000); }, std::nullopt}),
     PrintHostile);

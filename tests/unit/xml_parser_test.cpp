@@ -590,6 +590,8 @@ TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
       "xmlns:p='urn:u' p:1=''",
       "xmlns:p='' p:x=''",
       "xmlns:p='urn:&#x75;' p:x='' o:x=''",  // values that are not their own normalized value
+      "xmlns:p='urn:&#x75;' p:x='' xmlns:p='urn:v'",  // declared twice, once in each form
+      "xmlns:p='urn:v' p:x='' xmlns:p='urn:&#x75;'",
       "xmlns:n=' urn:u ' n:x='' o:x=''",      // declared NMTOKEN
       "xmlns:p='http://www.w3.org/2000/xmlns/'",
       "xmlns:\xC3\xA9='urn:v' \xC3\xA9:x='' o:x=''",

@@ -1,0 +1,11 @@
+#include <cstdlib>
+
+#include "os/LargeMemory.h"
+
+namespace os {
+
+void* AllocateLarge(size_t bytes) noexcept { return std::calloc(bytes, 1); }
+
+void FreeLarge(void* block, size_t) noexcept { std::free(block); }
+
+}  // namespace os
