@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -31,6 +32,18 @@ void* AllocateLarge(size_t bytes) noexcept {
 
 void FreeLarge(void* block, size_t bytes) noexcept {
   if (block != nullptr) munmap(block, Rounded(bytes));
+}
+
+void PreferLargePages(void* data, size_t size) noexcept {
+#if defined(MADV_HUGEPAGE)
+  static const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+  // A hint: where the system has no such pages (or refuses), the memory stays as it is.
+  if (begin < end) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data, (void)size;
+#endif
 }
 
 }  // namespace os

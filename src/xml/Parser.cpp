@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "os/Memory.h"
+#include "os/LargeMemory.h"
 #include "xml/CodePageNames.h"
 #include "xml/DocumentParser.h"
 #include "xml/DomBuilder.h"

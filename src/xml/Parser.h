@@ -49,7 +49,7 @@ struct ParseResult {
 
 // An empty buffer for the bytes of a document file of `size` bytes, as Parse reads it best: with
 // room for the zero byte that Parse puts after UTF-16 text, which it reads where it lies, so that
-// the bytes are never moved; a large one in large pages where the system has them (os/Memory.h),
+// the bytes are never moved; a large one in large pages where the system has them (os/LargeMemory.h),
 // which makes filling it and releasing it with the document a matter of few page faults.
 std::string DocumentBuffer(size_t size);
 
