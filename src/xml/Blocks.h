@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 namespace xml::detail {
 
@@ -10,6 +11,32 @@ namespace xml::detail {
 void* AllocateBlock(size_t bytes);
 // Gives back a block from AllocateBlock of the same size; null is ignored.
 void FreeBlock(void* block, size_t bytes) noexcept;
+
+// A block from AllocateBlock (none for 0 bytes), given back when it goes.
+class Block {
+ public:
+  Block() = default;
+  explicit Block(size_t bytes) : data_(bytes != 0 ? AllocateBlock(bytes) : nullptr), bytes_(bytes) {}
+  Block(Block&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+  Block& operator=(Block&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(bytes_, other.bytes_);
+    return *this;
+  }
+  ~Block() {
+    if (data_ != nullptr) FreeBlock(data_, bytes_);  // a call only where there is a block
+  }
+
+  template <class T>
+  T* As() const noexcept {
+    return static_cast<T*>(data_);
+  }
+
+ private:
+  void* data_ = nullptr;
+  size_t bytes_ = 0;
+};
 
 // For a benchmark's account of memory, which counts operator new: called with the size of
 // every large block given out (positive) and given back (negative). Null for none.

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "xml/Blocks.h"
-
 namespace xml::detail {
 
 namespace {
@@ -19,13 +17,8 @@ constexpr size_t kSlotsPerHash = 4;
 constexpr size_t kLongRun = 64;
 }  // namespace
 
-DistinctHashes::DistinctHashes(size_t capacity) : capacity_(capacity) {
-  if (capacity != 0) hashes_ = static_cast<uint64_t*>(AllocateBlock(capacity * sizeof(uint64_t)));
-}
-
-DistinctHashes::~DistinctHashes() {
-  if (hashes_ != nullptr) FreeBlock(hashes_, capacity_ * sizeof(uint64_t));
-}
+DistinctHashes::DistinctHashes(size_t capacity)
+    : block_(capacity * sizeof(uint64_t)), hashes_(block_.As<uint64_t>()) {}
 
 bool DistinctHashes::AllDistinct() const {
   const size_t n = size_;
@@ -42,15 +35,10 @@ bool DistinctHashes::AllDistinct() const {
     start[p + 1] += start[p];
   }
   // One partition needs no second copy.
-  const size_t bytes = parts > 1 ? n * sizeof(uint64_t) : 0;
-  struct Scratch {
-    void* block;
-    size_t bytes;
-    ~Scratch() { FreeBlock(block, bytes); }
-  } scratch{bytes != 0 ? AllocateBlock(bytes) : nullptr, bytes};
+  const Block scratch(parts > 1 ? n * sizeof(uint64_t) : 0);
   uint64_t* sorted = hashes_;
   if (parts > 1) {
-    sorted = static_cast<uint64_t*>(scratch.block);
+    sorted = scratch.As<uint64_t>();
     std::vector<size_t> next(start.begin(), start.end() - 1);
     for (size_t i = 0; i < n; ++i) sorted[next[partOf(hashes_[i])]++] = hashes_[i];
   }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "xml/Blocks.h"
+
 namespace xml::detail {
 
 class DistinctHashes {
@@ -15,7 +17,6 @@ class DistinctHashes {
   explicit DistinctHashes(size_t capacity);
   DistinctHashes(const DistinctHashes&) = delete;
   DistinctHashes& operator=(const DistinctHashes&) = delete;
-  ~DistinctHashes();
 
   void Add(uint64_t h) { hashes_[size_++] = h; }
 
@@ -58,8 +59,8 @@ class DistinctHashes {
     return z ^ (z >> 31);
   }
 
-  uint64_t* hashes_ = nullptr;
-  size_t capacity_;
+  Block block_;
+  uint64_t* hashes_;
   size_t size_ = 0;
 };
 

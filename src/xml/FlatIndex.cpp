@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "xml/Blocks.h"
-
 namespace xml::detail {
 
 size_t FlatIndex::LongRun(size_t capacity) { return 32 + 4 * size_t(std::countr_zero(capacity)); }
@@ -15,16 +13,11 @@ void FlatIndex::Reserve(size_t count) {
   if (capacity > capacity_) Resize(capacity);
 }
 
-FlatIndex::OwnSlots::OwnSlots(size_t count)
-    : slots_(static_cast<Slot*>(AllocateBlock(count * sizeof(Slot)))), count_(count) {}
-
-void FlatIndex::OwnSlots::Free() noexcept { FreeBlock(slots_, count_ * sizeof(Slot)); }
-
 void FlatIndex::Resize(size_t capacity) {
-  OwnSlots bigger(capacity);  // every slot free
+  Block bigger(capacity * sizeof(Slot));  // every slot free
   Slot* const old = slots_;
   const size_t oldCapacity = capacity_;
-  slots_ = bigger.get();
+  slots_ = bigger.As<Slot>();
   capacity_ = capacity;
   longRun_ = LongRun(capacity);
   Place(old, oldCapacity);

@@ -16,7 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
+
+#include "xml/Blocks.h"
 
 namespace xml::detail {
 
@@ -115,27 +116,7 @@ class FlatIndex {
 
   // Slots that the table owns, zeroed (Blocks.h): a large table comes from the system, never
   // written before use, in huge pages where the system has them.
-  class OwnSlots {
-   public:
-    OwnSlots() = default;
-    explicit OwnSlots(size_t count);
-    OwnSlots(OwnSlots&& other) noexcept : slots_(other.slots_), count_(other.count_) { other.slots_ = nullptr; }
-    OwnSlots& operator=(OwnSlots&& other) noexcept {
-      std::swap(slots_, other.slots_);
-      std::swap(count_, other.count_);
-      return *this;
-    }
-    ~OwnSlots() {
-      if (slots_ != nullptr) Free();
-    }
-    Slot* get() const { return slots_; }
-
-   private:
-    void Free() noexcept;
-    Slot* slots_ = nullptr;
-    size_t count_ = 0;
-  };
-  OwnSlots heap_;
+  Block heap_;
   Slot* slots_ = nullptr;
   size_t capacity_ = 0;
   size_t longRun_ = 0;  // LongRun() of the capacity
