@@ -599,6 +599,8 @@ TEST(XmlParser, AttributesPastThePairwiseLimitGetTheVerdictOfAFewAttributes) {
       "xmlns:1='urn:v'",
       "xmlnz:p='urn:u'",  // begins as a declaration does
       "xmlns:p='urn:u' xml:x='' p:x='' xmlns:xml='http://www.w3.org/XML/1998/namespace'",
+      "xmlns:p='urn:u' xmlns:p='urn:v' xmlns:xml='urn:bad'",  // declared twice, then another fault
+      "xmlns:p='urn:u' xmlns:p='urn:v' r:x=''",
   };
   std::string filler, prefixedFiller;
   for (int i = 0; i < 20; ++i) {
