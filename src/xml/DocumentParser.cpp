@@ -233,10 +233,8 @@ void DocumentParser<Unit>::StartTag() {
 }
 
 template <class Unit>
-void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool empty) {
-  const size_t mark = namespaces_.Mark();
+typename DocumentParser<Unit>::Value DocumentParser<Unit>::DeclareAndResolve(const Name& qname, size_t mark) {
   const size_t specified = attributes_.size();
-  defaults_ = nullptr;
   if (this->dtd.HasAttributeLists()) AddDefaults(qname.name, specified);
   // Past the pairwise limit, declarations find a prefix declared twice as they bind it.
   const bool many = attributes_.size() > kPairwiseLimit;
@@ -258,7 +256,6 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool
   if (specified > 1) CheckUniqueNames(!deferred);
 
   Value bound;
-  Entry* entry;
   try {
     const uint32_t colon = QualifiedNameColon(qname.name, qname.firstColon, qname.lastColon != qname.firstColon);
     if (colon == kNoColon) {
@@ -274,7 +271,18 @@ void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool
     if (deferred) CheckUniqueNames(true);
     throw;
   }
-  entry = ElementEntry(qname, predicted, bound);
+  return bound;
+}
+
+template <class Unit>
+void DocumentParser<Unit>::OpenElement(const Name& qname, Entry* predicted, bool empty) {
+  const size_t mark = namespaces_.Mark();
+  defaults_ = nullptr;
+  // Mostly a tag has no attributes and its name no prefix: it is in the default namespace.
+  const Value bound = attributes_.empty() && qname.firstColon == kNoColon && !this->dtd.HasAttributeLists()
+                          ? namespaces_.Default()
+                          : DeclareAndResolve(qname, mark);
+  Entry* const entry = ElementEntry(qname, predicted, bound);
 
   Element* element = DomBuilder::NewElement(this->arena, entry->record);
   if (frames_.empty()) {

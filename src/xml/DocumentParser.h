@@ -107,6 +107,9 @@ class DocumentParser : public Scanner<Unit> {
   // A name at q (which must start one), with its colons; q moves past it.
   [[gnu::always_inline]] inline Name ScanQualifiedName(const Unit*& q) const;
   [[gnu::always_inline]] inline void OpenElement(const Name& qname, Entry* predicted, bool empty);
+  // The namespace of a start tag's element, after the attributes' declarations (those the DTD
+  // gives included) and the checks of their names; mark is the namespace mark before the tag.
+  [[gnu::noinline]] Value DeclareAndResolve(const Name& qname, size_t mark);
   // The element's entry in the name table, and the prediction of the names that follow.
   [[gnu::always_inline]] inline Entry* ElementEntry(const Name& qname, Entry* predicted, Value ns);
   View NameOf(const Attribute& a) const {
