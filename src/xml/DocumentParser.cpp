@@ -172,39 +172,20 @@ typename DocumentParser<Unit>::Name DocumentParser<Unit>::ScanQualifiedName(cons
 }
 
 template <class Unit>
-void DocumentParser<Unit>::StartTag() {
-  tagStart_ = this->p;
-  const Unit* q = this->p + 1;
-  // Mostly the name is the one that followed the previous sibling (or the parent) last time:
-  // then it needs no scanning of its own.
-  Name qname;
-  Entry* guess = nullptr;
-  if (!frames_.empty()) {
-    const Frame& parent = frames_.back();
-    guess = parent.lastChild != nullptr ? parent.lastChild->next : parent.name->child;
-  }
-  if (guess != nullptr && NameTable<Unit>::StandsAt(guess, q, this->end)) {
-    qname = Name{guess->Name(), guess->firstColon, guess->lastColon};
-    q += guess->size;
-  } else {
-    guess = nullptr;
-    qname = ScanQualifiedName(q);
-  }
-  attributes_.clear();
-  bool empty;
+const Unit* DocumentParser<Unit>::Attributes(const Unit* q, bool* empty) {
   for (;;) {
     const Unit* before = q;
     q = SkipSpace(q);
     const unsigned c = At(q);
     if (c == '>') {
       ++q;
-      empty = false;
+      *empty = false;
       break;
     }
     if (c == '/') {
       if (At(q + 1) != '>') FailAt(q + 1, ErrorCode::BadStartTag);
       q += 2;
-      empty = true;
+      *empty = true;
       break;
     }
     if (q == before) {
@@ -228,6 +209,33 @@ void DocumentParser<Unit>::StartTag() {
     a.payload.literal = {uint32_t(vb - tagStart_), uint32_t(ve - vb)};
     a.flags = uint8_t(kCdata | (name.lastColon != name.firstColon ? kManyColons : 0) | (plain ? kPlain : 0));
   }
+  return q;
+}
+
+template <class Unit>
+void DocumentParser<Unit>::StartTag() {
+  tagStart_ = this->p;
+  const Unit* q = this->p + 1;
+  // Mostly the name is the one that followed the previous sibling (or the parent) last time:
+  // then it needs no scanning of its own.
+  Name qname;
+  Entry* guess = nullptr;
+  if (!frames_.empty()) {
+    const Frame& parent = frames_.back();
+    guess = parent.lastChild != nullptr ? parent.lastChild->next : parent.name->child;
+  }
+  if (guess != nullptr && NameTable<Unit>::StandsAt(guess, q, this->end)) {
+    qname = Name{guess->Name(), guess->firstColon, guess->lastColon};
+    q += guess->size;
+  } else {
+    guess = nullptr;
+    qname = ScanQualifiedName(q);
+  }
+  attributes_.clear();
+  // Mostly the tag ends right after its name.
+  bool empty = false;
+  if (At(q) == '>') ++q;
+  else q = Attributes(q, &empty);
   this->p = q;
   OpenElement(qname, guess, empty);
 }

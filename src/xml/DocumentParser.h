@@ -104,6 +104,9 @@ class DocumentParser : public Scanner<Unit> {
   void Content();
   [[gnu::always_inline]] inline void Markup();
   [[gnu::always_inline]] inline void StartTag();
+  // The attributes of a start tag from q, after its name, up to its end (whether it is an
+  // empty-element tag goes to *empty); gives the position after the tag.
+  [[gnu::noinline]] const Unit* Attributes(const Unit* q, bool* empty);
   // A name at q (which must start one), with its colons; q moves past it.
   [[gnu::always_inline]] inline Name ScanQualifiedName(const Unit*& q) const;
   [[gnu::always_inline]] inline void OpenElement(const Name& qname, Entry* predicted, bool empty);

@@ -54,10 +54,6 @@ class NameTable {
   // none), which the table keeps with the name.
   [[gnu::always_inline]] Entry* Find(View qname, const std::u16string_view* ns, Arena& arena,
                                      uint32_t firstColon = kNoColon, uint32_t lastColon = kNoColon) {
-    const auto same = [&](uint32_t i) {
-      const Entry& e = entries_[i];
-      return e.size == qname.size() && e.ns == ns && SameBytes(e.units, qname.data(), qname.size() * sizeof(Unit));
-    };
     // A few names are compared one by one; the index takes them over when there are more.
     if (!indexed_) {
       // They are the inline part of the entries, one after another; a name of a length that
@@ -75,17 +71,10 @@ class NameTable {
           }
         listProbes_ += count;
       }
-      if (count == kListed) Index();
+      if (count < kListed) return Add(qname, ns, arena, firstColon, lastColon);
+      Index();
     }
-    Entry* entry = nullptr;
-    if (indexed_) {
-      const uint32_t found = index_.FindOrAdd(Hash(qname, ns), uint32_t(entries_.size()), same);
-      if (found != FlatIndex::kNone) entry = &entries_[found];
-    }
-    // A new name, which the index (when there is one) has just taken under the next number.
-    if (entry == nullptr) entry = Add(qname, ns, arena, firstColon, lastColon);
-    if (indexed_ && index_.Flooded()) Rekey();
-    return entry;
+    return FindIndexed(qname, ns, arena, firstColon, lastColon);
   }
 
   // Whether the entry's name, as written, stands at q and ends there (q before end, a zero
@@ -108,6 +97,20 @@ class NameTable {
     Entry& e = entries_.Push();
     e = Entry{qname.data(), uint32_t(qname.size()), firstColon, lastColon, ns, record, nullptr, nullptr};
     return &e;
+  }
+  // Find once the index has taken the names over: a call of its own, which keeps the inline
+  // lookup of a few names short.
+  [[gnu::noinline]] Entry* FindIndexed(View qname, const std::u16string_view* ns, Arena& arena, uint32_t firstColon,
+                                       uint32_t lastColon) {
+    const auto same = [&](uint32_t i) {
+      const Entry& e = entries_[i];
+      return e.size == qname.size() && e.ns == ns && SameBytes(e.units, qname.data(), qname.size() * sizeof(Unit));
+    };
+    const uint32_t found = index_.FindOrAdd(Hash(qname, ns), uint32_t(entries_.size()), same);
+    // A new name, which the index has just taken under the next number.
+    Entry* const entry = found != FlatIndex::kNone ? &entries_[found] : Add(qname, ns, arena, firstColon, lastColon);
+    if (index_.Flooded()) Rekey();
+    return entry;
   }
   // After a run far longer than chance gives: the table moves to the keyed hash for good.
   void Rekey();
