@@ -13,8 +13,10 @@
 
 namespace xml::detail {
 
-// Skips bytes from 0x20 to 0x7F that are none of the stops, while eight bytes remain before
-// end; gives the first byte that is not skipped (or the last group's start).
+// Skips bytes from 0x20 to 0x7F that are none of the stops, while sixteen bytes (eight without
+// SSE2) remain before end; gives the first byte that is not skipped (or the last group's start).
+// With SSE2 the last few bytes are left to the caller's loop: the eight-byte form's constants
+// would take registers that the callers' loops need.
 template <char... Stops>
 inline const char* SkipPlainBytes(const char* p, const char* end) {
 #if defined(__SSE2__)
@@ -28,7 +30,7 @@ inline const char* SkipPlainBytes(const char* p, const char* end) {
     if (stopped != 0) return p + std::countr_zero(stopped);
     p += 16;
   }
-#endif
+#else
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     // A byte's high bit is set where it is 0x80 or above, below 0x20, or a stop. Each test
@@ -44,6 +46,7 @@ inline const char* SkipPlainBytes(const char* p, const char* end) {
       p += 8;
     }
   }
+#endif
   return p;
 }
 

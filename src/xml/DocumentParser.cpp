@@ -458,6 +458,25 @@ void DocumentParser<Unit>::ResolveAttribute(Attribute& a, uint64_t fastHash) {
 
 template <class Unit>
 void DocumentParser<Unit>::EndTag() {
+  // Mostly the tag names the open element, outside any entity, and '>' follows the name at once.
+  if (!frames_.empty() && this->entity == nullptr) {
+    const Frame& f = frames_.back();
+    const Entry* open = f.name;
+    const Unit* nb = this->p + 2;
+    const Unit* ne = nb + open->size;
+    if (size_t(this->end - nb) > open->size && At(ne) == '>' && SameBytes(nb, open->units, open->size * sizeof(Unit))) {
+      namespaces_.Restore(f.bindings);
+      tail_ = f.afterTail;
+      frames_.pop_back();
+      this->p = ne + 1;
+      return;
+    }
+  }
+  AnyEndTag();
+}
+
+template <class Unit>
+void DocumentParser<Unit>::AnyEndTag() {
   const Unit* start = this->p;
   const Unit* nb = start + 2;
   // Mostly the tag names the open element: then the name needs no scanning of its own, and

@@ -183,6 +183,8 @@ class DocumentParser : public Scanner<Unit> {
   // moves past it; 0, q unchanged, for any other reference.
   [[gnu::always_inline]] static inline char32_t PredefinedAt(const Unit*& q);
   [[gnu::always_inline]] inline void EndTag();
+  // An end tag of any form, and its faults.
+  [[gnu::noinline]] void AnyEndTag();
   // The error of an end tag that names another element than the open one.
   [[noreturn]] void FailMismatch(const Unit* start, View name) const;
   // True when the unit at q cannot continue a name.
