@@ -1,7 +1,8 @@
 #include "xml/CodePageNames.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "rtl/AsciiCase.h"
 
@@ -68,33 +69,56 @@ constexpr CodePageNames kCodePages[] = {
     {10007, "x-mac-cyrillic MacCyrillic"},
 };
 
-// Every name of the table with its code page, grouped by length, made on first use: a name is
-// compared only with the few of its own length.
+constexpr size_t NameCount() {
+  size_t n = 0;
+  for (const CodePageNames& c : kCodePages) n += 1 + size_t(std::count(c.names.begin(), c.names.end(), ' '));
+  return n;
+}
+
+// Where a name is looked for: its length and three of its letters, folded to small ones (the
+// bit 0x20 set, which also changes a few other characters, but only the same way in the name
+// and in the table). The names of the table fall three at most into one of the 256 places.
+size_t Place(std::string_view name) {
+  const auto folded = [&](size_t i) { return size_t(static_cast<unsigned char>(name[i]) | 0x20); };
+  const size_t n = name.size();
+  return (2 * n + 47 * folded(n - 1) + folded(n - 2) + 5 * folded(0)) & 0xFF;
+}
+
+// Every name of the table with its code page, by place, made on first use: a name is compared
+// only with the few of its place.
 struct NameIndex {
-  static constexpr size_t kLongest = 64;
-  std::vector<std::pair<std::string_view, unsigned>> byLength[kLongest + 1];
+  static constexpr size_t kPlaces = 256;
+  std::pair<std::string_view, unsigned> entries[NameCount()];
+  uint16_t start[kPlaces + 1] = {};  // the entries of place h are [start[h], start[h + 1])
   NameIndex() {
-    for (const CodePageNames& c : kCodePages) {
-      for (std::string_view rest = c.names; !rest.empty();) {
-        const size_t space = rest.find(' ');
-        const std::string_view name = rest.substr(0, space);
-        if (name.size() <= kLongest) byLength[name.size()].emplace_back(name, c.codePage);
-        rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+    const auto each = [](auto&& f) {
+      for (const CodePageNames& c : kCodePages) {
+        for (std::string_view rest = c.names; !rest.empty();) {
+          const size_t space = rest.find(' ');
+          f(rest.substr(0, space), c.codePage);
+          rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+        }
       }
-    }
+    };
+    each([&](std::string_view name, unsigned) { ++start[Place(name) + 1]; });
+    for (size_t h = 0; h < kPlaces; ++h) start[h + 1] = uint16_t(start[h + 1] + start[h]);
+    uint16_t next[kPlaces];
+    std::copy_n(start, kPlaces, next);
+    each([&](std::string_view name, unsigned codePage) { entries[next[Place(name)]++] = {name, codePage}; });
   }
 };
 
 }  // namespace
 
 unsigned CodePageFromName(std::string_view name) {
-  if (name.empty() || name.size() > NameIndex::kLongest) return 0;
+  if (name.size() < 2) return 0;
   static const NameIndex index;
-  // Names of a length differ mostly at their end (windows-1250 to windows-1258).
-  const char last = rtl::LowerAscii(name.back());
-  for (const auto& [known, codePage] : index.byLength[name.size()])
-    if (rtl::LowerAscii(known.back()) == last && (known == name || rtl::EqualsIgnoringAsciiCase<char>(known, name)))
+  const size_t h = Place(name);
+  for (size_t i = index.start[h]; i < index.start[h + 1]; ++i) {
+    const auto& [known, codePage] = index.entries[i];
+    if (known.size() == name.size() && (known == name || rtl::EqualsIgnoringAsciiCase<char>(known, name)))
       return codePage;
+  }
   return 0;
 }
 

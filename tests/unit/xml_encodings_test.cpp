@@ -346,9 +346,10 @@ TEST(XmlEncodings, LongDocumentsReadWhole) {
 
 // The room a text is given follows its count of bytes from 0x80 up, which a short text makes
 // only when the room it was first given runs short, in groups of sixty-four and sixteen bytes
-// and a last overlapping one: texts of every length up to a few groups, with those bytes at
-// every place they can take in a group, read whole and as written (too little room would end
-// the text with zeros or cut it).
+// and a last overlapping one; a short text that would outgrow the block after its document is
+// read as a longer one: texts of every length up to a few groups, with those bytes at every
+// place they can take in a group, read whole and as written (too little room would end the
+// text with zeros or cut it).
 TEST(XmlEncodings, ShortTextsOfEveryLengthReadWhole) {
   const struct {
     const char* name;
@@ -370,10 +371,33 @@ TEST(XmlEncodings, ShortTextsOfEveryLengthReadWhole) {
   }
 }
 
-// A short document is decoded into the transcoder's own memory and copied after the document,
-// a longer one into a buffer of its own: documents of every length in twelve on either side of
-// where one way gives way to the other read whole, their text where it ends and their errors
-// with the line that holds them, as decoded.
+// A short text is decoded into the block of memory after its document while its form leaves
+// room there, and read as a longer one when it would not: texts of € alone (three bytes of
+// UTF-8 each, the most any grows by) and of € after ASCII, of every length around where the
+// block runs short and of some far past it, read whole.
+TEST(XmlEncodings, ShortTextsThatOutgrowTheirBlockReadWhole) {
+  std::vector<size_t> lengths;
+  for (size_t length = 240; length <= 340; ++length) lengths.push_back(length);
+  for (size_t length : {600, 1500, 3000, 4000}) lengths.push_back(length);
+  for (const size_t ascii : {0, 100}) {
+    for (const size_t length : lengths) {
+      SCOPED_TRACE(std::to_string(ascii) + " ASCII bytes and " + std::to_string(length) + " of \x80");
+      std::string bytes(ascii, 'x'), expected(ascii, 'x');
+      for (size_t i = 0; i < length; ++i) {
+        bytes += "\x80";
+        expected += "\xE2\x82\xAC";
+      }
+      const xml::ParseResult r = xml::Parse("<?xml version='1.0' encoding='windows-1252'?><a>" + bytes + "</a>");
+      ASSERT_NE(r.document, nullptr) << Narrow(r.error->description);
+      EXPECT_EQ(xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value(), Utf16Of(expected));
+    }
+  }
+}
+
+// A short document is decoded into the block of memory after the document, a longer one into a
+// buffer of its own: documents of every length in twelve on either side of where one way gives
+// way to the other read whole, their text where it ends and their errors with the line that
+// holds them, as decoded.
 TEST(XmlEncodings, DocumentsOnEitherSideOfTheShortLengthReadWhole) {
   const std::string head = "<?xml version='1.0' encoding='windows-1252'?><a>";
   for (size_t length = 4096 - 12; length <= 4096 + 12; ++length) {
