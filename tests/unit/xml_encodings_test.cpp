@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "support/SystemConverter.h"
@@ -392,6 +394,44 @@ TEST(XmlEncodings, ShortTextsThatOutgrowTheirBlockReadWhole) {
       EXPECT_EQ(xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value(), Utf16Of(expected));
     }
   }
+}
+
+// Parses on several threads at once: each takes the kept transcoder of its code page or, while
+// another holds it, makes one of its own, and every document reads as written.
+TEST(XmlEncodings, ParsesOnSeveralThreadsAtOnceReadWhole) {
+  struct Case {
+    std::string bytes;
+    std::u16string text;
+  };
+  std::vector<Case> cases;
+  for (const auto& [encoding, codePage, iconvName, unit] :
+       {std::tuple{"Shift_JIS", 932u, "CP932", "表ソ十"}, {"windows-1251", 1251u, "CP1251", "Ёж "}}) {
+    for (const size_t repeats : {3, 3000}) {  // a short text and a long one
+      std::string text;
+      for (size_t i = 0; i < repeats; ++i) text += unit;
+      const std::optional<std::string> bytes = WriteInCodePage(
+          "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?><a>" + text + "</a>", codePage, iconvName);
+      if (!bytes) GTEST_SKIP() << "this system has no code page " << codePage;
+      cases.push_back({*bytes, Utf16Of(text)});
+    }
+  }
+  // The tables that the parser makes on first use are made on this thread first.
+  for (const Case& c : cases) ASSERT_NE(xml::Parse(c.bytes).document, nullptr);
+  constexpr size_t kThreads = 4, kRounds = 200;
+  std::vector<size_t> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (size_t i = 0; i < kRounds; ++i) {
+        const Case& c = cases[(i + t) % cases.size()];
+        const xml::ParseResult r = xml::Parse(c.bytes);
+        if (r.document == nullptr || xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value() != c.text)
+          ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, std::vector<size_t>(kThreads, 0));
 }
 
 // A short document is decoded into the block of memory after the document, a longer one into a
