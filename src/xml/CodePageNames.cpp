@@ -112,10 +112,12 @@ struct NameIndex {
 
 unsigned CodePageFromName(std::string_view name) {
   if (name.size() < 2) return 0;
-  static const NameIndex index;
+  // On the heap, where it takes no room in the executable (zeros in a section of their own are
+  // written out in full there), for as long as the process runs.
+  static const NameIndex* const index = new NameIndex;
   const size_t h = Place(name);
-  for (size_t i = index.start[h]; i < index.start[h + 1]; ++i) {
-    const auto& [known, codePage] = index.entries[i];
+  for (size_t i = index->start[h]; i < index->start[h + 1]; ++i) {
+    const auto& [known, codePage] = index->entries[i];
     if (known.size() == name.size() && (known == name || rtl::EqualsIgnoringAsciiCase<char>(known, name)))
       return codePage;
   }
