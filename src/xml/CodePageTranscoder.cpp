@@ -108,14 +108,16 @@ uint32_t CodePageTranscoder::Ask(const unsigned char* p, size_t n) {
 }
 
 [[gnu::always_inline]] inline uint32_t CodePageTranscoder::KeptPair(const unsigned char* p) {
-  const auto* row = pairs_[p[0] - 0x80].get();
-  const uint32_t kept = row != nullptr ? (*row)[p[1]] : kUnknown;
+  const uint32_t kept = (*rows_[p[0]])[p[1]];
   return kept != kUnknown ? kept : Pair(p[0], p[1]);
 }
 
 uint32_t CodePageTranscoder::Pair(unsigned char lead, unsigned char trail) {
   auto& row = pairs_[lead - 0x80];
-  if (row == nullptr) row = std::make_unique<std::array<uint32_t, 256>>();
+  if (row == nullptr) {
+    row = std::make_unique<std::array<uint32_t, 256>>();
+    rows_[lead] = row.get();
+  }
   uint32_t& kept = (*row)[trail];
   if (kept == kUnknown) {
     const unsigned char bytes[2] = {lead, trail};
@@ -160,7 +162,7 @@ size_t CodePageTranscoder::DecodeRun(const unsigned char* p, const unsigned char
   return characters == 0 ? 0 : size_t(e - p);
 }
 
-CodePageTranscoder::Stop CodePageTranscoder::DecodeKept(Cursor& at, const unsigned char* blockEnd,
+[[gnu::always_inline]] inline CodePageTranscoder::Stop CodePageTranscoder::DecodeKept(Cursor& at, const unsigned char* blockEnd,
                                                         const unsigned char* begin, const unsigned char* end,
                                                         const char* limit, bool counted) {
   const unsigned char* p = at.p;
@@ -187,7 +189,7 @@ CodePageTranscoder::Stop CodePageTranscoder::DecodeKept(Cursor& at, const unsign
         const auto load = [](const unsigned char* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
         const auto store = [](char* to, __m128i w) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), w); };
         unsigned marks = 0;
-        for (; wideEnd - p > 16; p += 32, o += 32) {
+        for (const auto* const pairEnd = wideEnd - p > 16 ? wideEnd - 16 : p; p < pairEnd; p += 32, o += 32) {
           const __m128i w = load(p), x = load(p + 16);
           store(o, w);
           store(o + 16, x);
@@ -248,11 +250,11 @@ CodePageTranscoder::Stop CodePageTranscoder::DecodeKept(Cursor& at, const unsign
       p += 2;
       continue;
     }
-    uint32_t kept = singles_[*p - 0x80];
-    if (kept == kUnknown) kept = singles_[*p - 0x80] = Ask(p, 1);
+    uint32_t kept = singles_[*p];
+    if (kept == kUnknown) kept = singles_[*p] = Ask(p, 1);
     size_t length = 1;
     if (kept == kNoCharacter) {
-      if (end - p < 2) return stopAt(Stop::Rare);  // the second byte may lie past the block
+      if (p + 1 == end) return stopAt(Stop::Rare);  // the second byte may lie past the block
       kept = KeptPair(p);
       if (kept == kNoCharacter) return stopAt(Stop::Rare);
       length = 2;

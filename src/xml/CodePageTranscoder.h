@@ -19,6 +19,9 @@ namespace xml::detail {
 
 class CodePageTranscoder {
  public:
+  CodePageTranscoder(const CodePageTranscoder&) = delete;  // rows_ points into the object
+  CodePageTranscoder& operator=(const CodePageTranscoder&) = delete;
+
   // Over a decoder of the system's (os::OpenCodePageDecoder) or the parser's own. Null when
   // there is no decoder, or when it does not read the bytes 0x00 to 0x7F as ASCII (markup
   // would then not be what it looks like). With a structure, the bytes of every character are
@@ -44,7 +47,9 @@ class CodePageTranscoder {
 
  private:
   CodePageTranscoder(std::unique_ptr<os::CodePageDecoder> decoder, const ByteStructure* structure)
-      : decoder_(std::move(decoder)), structure_(structure) {}
+      : decoder_(std::move(decoder)), structure_(structure) {
+    rows_.fill(&noAnswers_);
+  }
 
   // A kept answer: a character's UTF-8 bytes (the first in the low byte) and their number in
   // the top byte; kUnknown before the system is asked, kNoCharacter when the bytes are not
@@ -84,8 +89,12 @@ class CodePageTranscoder {
 
   std::unique_ptr<os::CodePageDecoder> decoder_;
   const ByteStructure* structure_;
-  std::array<uint32_t, 128> singles_{};  // for the bytes 0x80 to 0xFF
+  // By the byte itself, for a look-up without an offset: those below 0x80 are not used.
+  std::array<uint32_t, 256> singles_{};
   std::array<std::unique_ptr<std::array<uint32_t, 256>>, 128> pairs_;  // by lead byte, made on first use
+  // The rows of pairs_ to read, noAnswers_ for a lead byte that has none yet: one look-up a pair.
+  std::array<const std::array<uint32_t, 256>*, 256> rows_;  // by the byte itself, as singles_
+  const std::array<uint32_t, 256> noAnswers_{};
   // Set when a stretch of bytes failed as a whole: its characters are then taken one by one.
   const unsigned char* stretchFailedUntil_ = nullptr;
   std::u16string units_;
