@@ -162,9 +162,9 @@ size_t CodePageTranscoder::DecodeRun(const unsigned char* p, const unsigned char
   return characters == 0 ? 0 : size_t(e - p);
 }
 
-[[gnu::always_inline]] inline CodePageTranscoder::Stop CodePageTranscoder::DecodeKept(Cursor& at, const unsigned char* blockEnd,
-                                                        const unsigned char* begin, const unsigned char* end,
-                                                        const char* limit, bool counted) {
+[[gnu::always_inline]] inline CodePageTranscoder::Stop CodePageTranscoder::DecodeKept(
+    Cursor& at, const unsigned char* blockEnd, const unsigned char* begin, const unsigned char* end, const char* limit,
+    bool counted) {
   const unsigned char* p = at.p;
   char* o = at.o;
   const ByteStructure* const structure = structure_;
@@ -186,7 +186,9 @@ size_t CodePageTranscoder::DecodeRun(const unsigned char* p, const unsigned char
       if (p < wideEnd) {
         // A run of ASCII in one loop, up to its first byte from 0x80 up: two groups a round
         // while the second begins before wideEnd too, then one.
-        const auto load = [](const unsigned char* from) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)); };
+        const auto load = [](const unsigned char* from) {
+          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        };
         const auto store = [](char* to, __m128i w) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), w); };
         unsigned marks = 0;
         for (const auto* const pairEnd = wideEnd - p > 16 ? wideEnd - 16 : p; p < pairEnd; p += 32, o += 32) {

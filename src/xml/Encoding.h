@@ -152,7 +152,8 @@ size_t UsualDeclaration(const Unit* p, size_t size, std::basic_string_view<Unit>
     if (size >= 46) {
       const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 30));
       const auto within = [&](__m128i v, char low, char high) {
-        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(low - 1))), _mm_cmplt_epi8(v, _mm_set1_epi8(char(high + 1))));
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(low - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(char(high + 1))));
       };
       // A byte from 0x80 up is below every bound.
       const __m128i letters = within(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 'z');

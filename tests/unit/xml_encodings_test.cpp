@@ -348,10 +348,9 @@ TEST(XmlEncodings, LongDocumentsReadWhole) {
 
 // The room a text is given follows its count of bytes from 0x80 up, which a short text makes
 // only when the room it was first given runs short, in groups of sixty-four and sixteen bytes
-// and a last overlapping one; a short text that would outgrow the block after its document is
-// read as a longer one: texts of every length up to a few groups, with those bytes at every
-// place they can take in a group, read whole and as written (too little room would end the
-// text with zeros or cut it).
+// and a last overlapping one: texts of every length up to a few groups, with those bytes at
+// every place they can take in a group, read whole and as written (too little room would end
+// the text with zeros or cut it).
 TEST(XmlEncodings, ShortTextsOfEveryLengthReadWhole) {
   const struct {
     const char* name;
@@ -425,8 +424,9 @@ TEST(XmlEncodings, ParsesOnSeveralThreadsAtOnceReadWhole) {
       for (size_t i = 0; i < kRounds; ++i) {
         const Case& c = cases[(i + t) % cases.size()];
         const xml::ParseResult r = xml::Parse(c.bytes);
-        if (r.document == nullptr || xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value() != c.text)
-          ++wrong[t];
+        const bool read = r.document != nullptr &&
+                          xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value() == c.text;
+        if (!read) ++wrong[t];
       }
     });
   }

@@ -536,7 +536,8 @@ TEST(XmlParser, UsualDeclarationNamesGetTheVerdictOfTheFullRules) {
     for (size_t length = 1; length <= std::strlen(base); ++length) {
       names.emplace_back(base, length);
       for (size_t at = 0; at < length; ++at)
-        for (char c : kNotInNames) names.push_back(std::string(base, at) + c + std::string(base + at + 1, length - at - 1));
+        for (char c : kNotInNames)
+          names.push_back(std::string(base, at) + c + std::string(base + at + 1, length - at - 1));
     }
   for (const std::string& name : names) {
     SCOPED_TRACE(Narrow(std::u16string(name.begin(), name.end())));
