@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "rtl/AsciiCase.h"
@@ -84,6 +85,35 @@ size_t Place(std::string_view name) {
   return (2 * n + 47 * folded(n - 1) + folded(n - 2) + 5 * folded(0)) & 0xFF;
 }
 
+// The bytes of [p, p + n), 2 <= n <= 8, in a word, some of them twice: two words made so from
+// strings of one length are equal only when the strings are.
+uint64_t ShortWord(const char* p, size_t n) {
+  if (n >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    return low | uint64_t(high) << 32;
+  }
+  uint16_t low, high;
+  std::memcpy(&low, p, 2);
+  std::memcpy(&high, p + n - 2, 2);
+  return low | uint64_t(high) << 16;
+}
+uint64_t Word(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// Whether a and b, both n >= 2 bytes long, hold the same bytes: eight at a time, the last
+// eight overlapping those before.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n < 8) return ShortWord(a, n) == ShortWord(b, n);
+  for (size_t i = 0; i + 8 < n; i += 8)
+    if (Word(a + i) != Word(b + i)) return false;
+  return Word(a + n - 8) == Word(b + n - 8);
+}
+
 // Every name of the table with its code page, by place, made on first use: a name is compared
 // only with the few of its place.
 struct NameIndex {
@@ -108,20 +138,29 @@ struct NameIndex {
   }
 };
 
+// On the heap, where it takes no room in the executable (zeros in a section of their own are
+// written out in full there), for as long as the process runs.
+[[gnu::noinline]] const NameIndex* MakeIndex() { return new NameIndex; }
+
+// The code page of a name of place h written in another case than the table's, or none.
+[[gnu::noinline]] unsigned CodePageInOtherCase(const NameIndex& index, size_t h, std::string_view name) {
+  for (size_t i = index.start[h]; i < index.start[h + 1]; ++i)
+    if (rtl::EqualsIgnoringAsciiCase<char>(index.entries[i].first, name)) return index.entries[i].second;
+  return 0;
+}
+
 }  // namespace
 
 unsigned CodePageFromName(std::string_view name) {
   if (name.size() < 2) return 0;
-  // On the heap, where it takes no room in the executable (zeros in a section of their own are
-  // written out in full there), for as long as the process runs.
-  static const NameIndex* const index = new NameIndex;
+  static const NameIndex* const index = MakeIndex();
   const size_t h = Place(name);
+  // Mostly the name is written as the table has it.
   for (size_t i = index->start[h]; i < index->start[h + 1]; ++i) {
     const auto& [known, codePage] = index->entries[i];
-    if (known.size() == name.size() && (known == name || rtl::EqualsIgnoringAsciiCase<char>(known, name)))
-      return codePage;
+    if (known.size() == name.size() && SameBytes(known.data(), name.data(), name.size())) return codePage;
   }
-  return 0;
+  return CodePageInOtherCase(*index, h, name);
 }
 
 }  // namespace xml::detail
