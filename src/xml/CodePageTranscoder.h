@@ -41,8 +41,8 @@ class CodePageTranscoder {
   // The UTF-8 form of bytes written at out, room bytes long, and a zero byte after it, for a
   // short text whose characters are all of one or two bytes and valid: gives its length. npos
   // (what out holds then is no text) for any other, which AppendUtf8 reads, and when the form
-  // might not fit with sixteen bytes to spare: it does when room has as many bytes as the text
-  // and twice as many again as its bytes from 0x80 up.
+  // might not fit with sixteen bytes to spare: it surely does in as many bytes as the text has,
+  // twice as many more as it has from 0x80 up, and sixteen.
   size_t DecodeShort(std::string_view bytes, char* out, size_t room);
 
  private:
