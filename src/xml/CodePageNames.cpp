@@ -1,7 +1,9 @@
 #include "xml/CodePageNames.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
-#include <vector>
 
 #include "rtl/AsciiCase.h"
 
@@ -68,34 +70,97 @@ constexpr CodePageNames kCodePages[] = {
     {10007, "x-mac-cyrillic MacCyrillic"},
 };
 
-// Every name of the table with its code page, grouped by length, made on first use: a name is
-// compared only with the few of its own length.
+constexpr size_t NameCount() {
+  size_t n = 0;
+  for (const CodePageNames& c : kCodePages) n += 1 + size_t(std::count(c.names.begin(), c.names.end(), ' '));
+  return n;
+}
+
+// Where a name is looked for: its length and three of its letters, folded to small ones (the
+// bit 0x20 set, which also changes a few other characters, but only the same way in the name
+// and in the table). The names of the table fall three at most into one of the 256 places.
+size_t Place(std::string_view name) {
+  const auto folded = [&](size_t i) { return size_t(static_cast<unsigned char>(name[i]) | 0x20); };
+  const size_t n = name.size();
+  return (2 * n + 47 * folded(n - 1) + folded(n - 2) + 5 * folded(0)) & 0xFF;
+}
+
+// The bytes of [p, p + n), 2 <= n <= 8, in a word, some of them twice: two words made so from
+// strings of one length are equal only when the strings are.
+uint64_t ShortWord(const char* p, size_t n) {
+  if (n >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + n - 4, 4);
+    return low | uint64_t(high) << 32;
+  }
+  uint16_t low, high;
+  std::memcpy(&low, p, 2);
+  std::memcpy(&high, p + n - 2, 2);
+  return low | uint64_t(high) << 16;
+}
+uint64_t Word(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// Whether a and b, both n >= 2 bytes long, hold the same bytes: eight at a time, the last
+// eight overlapping those before.
+bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n < 8) return ShortWord(a, n) == ShortWord(b, n);
+  for (size_t i = 0; i + 8 < n; i += 8)
+    if (Word(a + i) != Word(b + i)) return false;
+  return Word(a + n - 8) == Word(b + n - 8);
+}
+
+// Every name of the table with its code page, by place, made on first use: a name is compared
+// only with the few of its place.
 struct NameIndex {
-  static constexpr size_t kLongest = 64;
-  std::vector<std::pair<std::string_view, unsigned>> byLength[kLongest + 1];
+  static constexpr size_t kPlaces = 256;
+  std::pair<std::string_view, unsigned> entries[NameCount()];
+  uint16_t start[kPlaces + 1] = {};  // the entries of place h are [start[h], start[h + 1])
   NameIndex() {
-    for (const CodePageNames& c : kCodePages) {
-      for (std::string_view rest = c.names; !rest.empty();) {
-        const size_t space = rest.find(' ');
-        const std::string_view name = rest.substr(0, space);
-        if (name.size() <= kLongest) byLength[name.size()].emplace_back(name, c.codePage);
-        rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+    const auto each = [](auto&& f) {
+      for (const CodePageNames& c : kCodePages) {
+        for (std::string_view rest = c.names; !rest.empty();) {
+          const size_t space = rest.find(' ');
+          f(rest.substr(0, space), c.codePage);
+          rest.remove_prefix(space == std::string_view::npos ? rest.size() : space + 1);
+        }
       }
-    }
+    };
+    each([&](std::string_view name, unsigned) { ++start[Place(name) + 1]; });
+    for (size_t h = 0; h < kPlaces; ++h) start[h + 1] = uint16_t(start[h + 1] + start[h]);
+    uint16_t next[kPlaces];
+    std::copy_n(start, kPlaces, next);
+    each([&](std::string_view name, unsigned codePage) { entries[next[Place(name)]++] = {name, codePage}; });
   }
 };
+
+// On the heap, where it takes no room in the executable (zeros in a section of their own are
+// written out in full there), for as long as the process runs.
+[[gnu::noinline]] const NameIndex* MakeIndex() { return new NameIndex; }
+
+// The code page of a name of place h written in another case than the table's, or none.
+[[gnu::noinline]] unsigned CodePageInOtherCase(const NameIndex& index, size_t h, std::string_view name) {
+  for (size_t i = index.start[h]; i < index.start[h + 1]; ++i)
+    if (rtl::EqualsIgnoringAsciiCase<char>(index.entries[i].first, name)) return index.entries[i].second;
+  return 0;
+}
 
 }  // namespace
 
 unsigned CodePageFromName(std::string_view name) {
-  if (name.empty() || name.size() > NameIndex::kLongest) return 0;
-  static const NameIndex index;
-  // Names of a length differ mostly at their end (windows-1250 to windows-1258).
-  const char last = rtl::LowerAscii(name.back());
-  for (const auto& [known, codePage] : index.byLength[name.size()])
-    if (rtl::LowerAscii(known.back()) == last && (known == name || rtl::EqualsIgnoringAsciiCase<char>(known, name)))
-      return codePage;
-  return 0;
+  if (name.size() < 2) return 0;
+  static const NameIndex* const index = MakeIndex();
+  const size_t h = Place(name);
+  // Mostly the name is written as the table has it.
+  for (size_t i = index->start[h]; i < index->start[h + 1]; ++i) {
+    const auto& [known, codePage] = index->entries[i];
+    if (known.size() == name.size() && SameBytes(known.data(), name.data(), name.size())) return codePage;
+  }
+  return CodePageInOtherCase(*index, h, name);
 }
 
 }  // namespace xml::detail

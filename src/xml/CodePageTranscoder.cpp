@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -13,9 +14,6 @@
 namespace xml::detail {
 
 namespace {
-
-// Bytes of room past the decoded text, which whole groups of bytes are written into.
-constexpr size_t kSpare = 16;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
@@ -109,9 +107,17 @@ uint32_t CodePageTranscoder::Ask(const unsigned char* p, size_t n) {
   return units_.size() == 1 && !IsSurrogate(units_[0]) ? Packed(units_[0]) : kNoCharacter;
 }
 
+[[gnu::always_inline]] inline uint32_t CodePageTranscoder::KeptPair(const unsigned char* p) {
+  const uint32_t kept = (*rows_[p[0]])[p[1]];
+  return kept != kUnknown ? kept : Pair(p[0], p[1]);
+}
+
 uint32_t CodePageTranscoder::Pair(unsigned char lead, unsigned char trail) {
   auto& row = pairs_[lead - 0x80];
-  if (row == nullptr) row = std::make_unique<std::array<uint32_t, 256>>();
+  if (row == nullptr) {
+    row = std::make_unique<std::array<uint32_t, 256>>();
+    rows_[lead] = row.get();
+  }
   uint32_t& kept = (*row)[trail];
   if (kept == kUnknown) {
     const unsigned char bytes[2] = {lead, trail};
@@ -156,6 +162,123 @@ size_t CodePageTranscoder::DecodeRun(const unsigned char* p, const unsigned char
   return characters == 0 ? 0 : size_t(e - p);
 }
 
+[[gnu::always_inline]] inline CodePageTranscoder::Stop CodePageTranscoder::DecodeKept(
+    Cursor& at, const unsigned char* blockEnd, const unsigned char* begin, const unsigned char* end, const char* limit,
+    bool counted) {
+  const unsigned char* p = at.p;
+  char* o = at.o;
+  const ByteStructure* const structure = structure_;
+  // The room left covers the rest of the block byte for byte and sixteen to spare while o has
+  // gained at most this on p: ASCII keeps the gain, a character from 0x80 up adds two at most.
+  const intptr_t mostGain = counted ? PTRDIFF_MAX : intptr_t(limit) - intptr_t(blockEnd) - intptr_t(2 + kSpare);
+  const auto stopAt = [&](Stop why, size_t length = 0) {
+    at = {p, o, length};
+    return why;
+  };
+#if defined(__SSE2__)
+  // Where sixteen bytes at a time stop: sixteen bytes must remain to be read, and a group
+  // begins in the block (whose room covers sixteen bytes past it).
+  const auto* const wideEnd = size_t(end - blockEnd) >= 15 ? blockEnd : end - p >= 16 ? end - 15 : p;
+#endif
+  while (p < blockEnd) {
+    if (*p < 0x80) {
+#if defined(__SSE2__)
+      if (p < wideEnd) {
+        // A run of ASCII in one loop, up to its first byte from 0x80 up: two groups a round
+        // while the second begins before wideEnd too, then one.
+        const auto load = [](const unsigned char* from) {
+          return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        };
+        const auto store = [](char* to, __m128i w) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), w); };
+        unsigned marks = 0;
+        for (const auto* const pairEnd = wideEnd - p > 16 ? wideEnd - 16 : p; p < pairEnd; p += 32, o += 32) {
+          const __m128i w = load(p), x = load(p + 16);
+          store(o, w);
+          store(o + 16, x);
+          if (_mm_movemask_epi8(_mm_or_si128(w, x)) != 0) {
+            marks = unsigned(_mm_movemask_epi8(w)) | unsigned(_mm_movemask_epi8(x)) << 16;
+            break;
+          }
+        }
+        if (marks == 0 && p < wideEnd) {
+          const __m128i w = load(p);
+          store(o, w);
+          marks = unsigned(_mm_movemask_epi8(w));
+          if (marks == 0) {
+            p += 16;
+            o += 16;
+          }
+        }
+        if (marks != 0) {
+          const size_t ascii = size_t(std::countr_zero(marks));
+          p += ascii;
+          o += ascii;
+        }
+        continue;
+      }
+      if (size_t(end - begin) >= 16) {
+        // The last fifteen bytes or fewer, in the sixteen that end the text when all of them
+        // are ASCII: those before p were copied as they stand just before o, and are again.
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+        if (_mm_movemask_epi8(w) == 0) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o - (p - (end - 16))), w);
+          o += end - p;
+          p = end;
+          return stopAt(Stop::BlockEnd);
+        }
+      }
+#endif
+      if (end - p < 8) {
+        *o++ = char(*p++);
+        continue;
+      }
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::memcpy(o, &w, 8);
+      const size_t ascii = AsciiPrefix(w);
+      p += ascii;
+      o += ascii;
+      continue;
+    }
+    if (intptr_t(o) - intptr_t(p) > mostGain) return stopAt(Stop::Room);
+    if (structure != nullptr) {
+      // Under a structure, the bytes it gives are one character or none.
+      const size_t length = structure->Length(p, end);
+      if (length == 0) return stopAt(Stop::Invalid);
+      const uint32_t kept = length == 2 ? KeptPair(p) : kNoCharacter;
+      if (kept == kNoCharacter) return stopAt(Stop::Single, length);
+      Put(o, kept);
+      o += kept >> 24;
+      p += 2;
+      continue;
+    }
+    uint32_t kept = singles_[*p];
+    if (kept == kUnknown) kept = singles_[*p] = Ask(p, 1);
+    size_t length = 1;
+    if (kept == kNoCharacter) {
+      if (p + 1 == end) return stopAt(Stop::Rare);  // the second byte may lie past the block
+      kept = KeptPair(p);
+      if (kept == kNoCharacter) return stopAt(Stop::Rare);
+      length = 2;
+    }
+    Put(o, kept);
+    o += kept >> 24;
+    p += length;
+  }
+  return stopAt(Stop::BlockEnd);
+}
+
+size_t CodePageTranscoder::DecodeShort(std::string_view bytes, char* out, size_t room) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = begin + bytes.size();
+  if (room < bytes.size() + kSpare) return std::string::npos;
+  // The room is what it is: a byte from 0x80 up that finds too little of it ends the try.
+  Cursor at{begin, out};
+  if (DecodeKept(at, end, begin, end, out + room, false) != Stop::BlockEnd) return std::string::npos;
+  *at.o = 0;
+  return size_t(at.o - out);
+}
+
 size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) {
   const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = begin + bytes.size();
@@ -181,101 +304,26 @@ size_t CodePageTranscoder::AppendUtf8(std::string_view bytes, std::string& out) 
     // What is left of the block has no more of them than the whole block.
     const auto room = [&] { return size_t(blockEnd > p ? blockEnd - p : 0) + 2 * high + kSpare; };
     if (out.size() < used + room()) out.resize(used + room());
-    char* o = out.data() + used;
-    char* limit = out.data() + out.size();
-#if defined(__SSE2__)
-    // Where sixteen bytes at a time stop: sixteen bytes must remain to be read, and a group
-    // begins in the block (whose room covers sixteen bytes past it).
-    const auto* const wideEnd = size_t(end - blockEnd) >= 15 ? blockEnd : end - p >= 16 ? end - 15 : p;
-#endif
     while (p < blockEnd) {
-      if (*p < 0x80) {
-#if defined(__SSE2__)
-        if (p < wideEnd) {
-          // A run of ASCII in one loop, up to its first byte from 0x80 up.
-          do {
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), w);
-            if (const auto marks = unsigned(_mm_movemask_epi8(w)); marks != 0) {
-              const size_t ascii = size_t(std::countr_zero(marks));
-              p += ascii;
-              o += ascii;
-              break;
-            }
-            p += 16;
-            o += 16;
-          } while (p < wideEnd);
-          continue;
-        }
-        if (size_t(end - begin) >= 16) {
-          // The last fifteen bytes or fewer, in the sixteen that end the text when all of them
-          // are ASCII: those before p were copied as they stand just before o, and are again.
-          const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
-          if (_mm_movemask_epi8(w) == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o - (p - (end - 16))), w);
-            o += end - p;
-            p = end;
-            continue;
-          }
-        }
-#endif
-        if (end - p < 8) {
-          *o++ = char(*p++);
-          continue;
-        }
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        std::memcpy(o, &w, 8);
-        const size_t ascii = AsciiPrefix(w);
-        p += ascii;
-        o += ascii;
-        continue;
-      }
-      // The room left covers the rest of the block byte for byte and sixteen to spare; a
-      // character from 0x80 up grows by at most two bytes.
-      if (!counted && size_t(limit - o) < size_t(blockEnd - p) + 2 + kSpare) {
-        used = size_t(o - out.data());
+      Cursor at{p, out.data() + used};
+      const Stop stop = DecodeKept(at, blockEnd, begin, end, out.data() + out.size(), counted);
+      p = at.p;
+      used = size_t(at.o - out.data());
+      if (stop == Stop::BlockEnd) break;
+      if (stop == Stop::Room) {
         high = HighBytes(p, blockEnd);
         counted = true;
         out.resize(used + room());
-        o = out.data() + used;
-        limit = out.data() + out.size();
-      }
-      uint32_t kept = kNoCharacter;
-      size_t length = 1;
-      if (structure_ != nullptr) {
-        length = structure_->Length(p, end);
-        if (length == 0) {
-          out.resize(size_t(o - out.data()));
-          return size_t(p - begin);
-        }
-      } else {
-        kept = singles_[*p - 0x80];
-        if (kept == kUnknown) kept = singles_[*p - 0x80] = Ask(p, 1);
-        if (kept == kNoCharacter && end - p >= 2) length = 2;  // the second byte may lie past the block
-      }
-      if (kept == kNoCharacter && length == 2) {
-        const auto* row = pairs_[*p - 0x80].get();
-        kept = row != nullptr ? (*row)[p[1]] : kUnknown;
-        if (kept == kUnknown) kept = Pair(p[0], p[1]);
-      }
-      if (kept != kNoCharacter) {
-        Put(o, kept);
-        o += kept >> 24;
-        p += length;
         continue;
       }
-      out.resize(size_t(o - out.data()));
-      // Under a structure, the bytes it gives are one character or none.
-      length = structure_ != nullptr ? DecodeRun(p, p + length, out, true) : DecodeRare(p, end, out);
+      out.resize(used);
+      if (stop == Stop::Invalid) return size_t(p - begin);
+      const size_t length = stop == Stop::Single ? DecodeRun(p, p + at.length, out, true) : DecodeRare(p, end, out);
       if (length == 0) return size_t(p - begin);
       p += length;
       used = out.size();
-      out.resize(used + room());  // DecodeRare ended the string at the text
-      o = out.data() + used;
-      limit = out.data() + out.size();
+      out.resize(used + room());  // the decoder ended the string at the text
     }
-    used = size_t(o - out.data());
   }
   out.resize(used);
   return std::string::npos;

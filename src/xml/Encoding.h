@@ -146,6 +146,23 @@ size_t UsualDeclaration(const Unit* p, size_t size, std::basic_string_view<Unit>
   }
   if ((static_cast<unsigned>(p[30]) | 0x20) - 'a' >= 26) return 0;
   size_t e = 31;
+#if defined(__SSE2__)
+  if constexpr (sizeof(Unit) == 1) {
+    // Mostly the whole name lies in the sixteen bytes from its start: found at once.
+    if (size >= 46) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 30));
+      const auto within = [&](__m128i v, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(low - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(char(high + 1))));
+      };
+      // A byte from 0x80 up is below every bound.
+      const __m128i letters = within(_mm_or_si128(c, _mm_set1_epi8(0x20)), 'a', 'z');
+      const __m128i marksAndDigits = _mm_andnot_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('/')), within(c, '-', '9'));
+      const __m128i plain = _mm_or_si128(_mm_or_si128(letters, marksAndDigits), _mm_cmpeq_epi8(c, _mm_set1_epi8('_')));
+      e = 30 + size_t(std::countr_zero(~unsigned(_mm_movemask_epi8(plain))));
+    }
+  }
+#endif
   while (static_cast<unsigned>(p[e]) < 0x80 && (kAscii.v[static_cast<unsigned>(p[e])] & kClassNamePlain)) ++e;
   if (p[e] != quote || p[e + 1] != Unit('?') || p[e + 2] != Unit('>')) return 0;
   *name = std::basic_string_view<Unit>(p + 30, e - 30);

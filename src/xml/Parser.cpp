@@ -179,17 +179,20 @@ std::optional<ParseError> DecodeEightBit(detail::CodePageTranscoder& transcoder,
   return Locate(Failure{ErrorCode::InvalidBytes, at, {}}, std::string_view(out));
 }
 
-// A document in a code page of at most this many bytes is decoded into the transcoder's own
-// memory and copied after its document, in the allocation with its arena's first block: one
-// allocation fewer for each parse of a descriptor.
+// A document in a code page of at most this many bytes is decoded straight after its document,
+// in the allocation with its arena's first block: one allocation fewer for each parse of a
+// descriptor, and no copy.
 constexpr size_t kShortEightBitText = 4 * 1024;
 
-// A new document, allocated with `textRoom` bytes after it for its source text (a multiple of 8)
-// and then the first block of its arena, of `block` bytes, which arena takes.
-[[gnu::always_inline]] inline std::unique_ptr<Document> NewDocument(size_t textRoom, size_t block,
-                                                                    detail::Arena& arena) {
-  std::unique_ptr<Document> document(new (detail::TailBytes{textRoom + block}) Document);
-  arena.Lend(DomBuilder::Tail(*document) + textRoom, block);
+// The bytes that a text of `length` bytes and its zero byte take at the start of a block: a
+// multiple of 8, which keeps the rest aligned.
+constexpr size_t TextRoom(size_t length) { return (length + 8) & ~size_t(7); }
+
+// A new document, allocated with the first block of its arena after it, of `block` bytes,
+// which arena takes.
+[[gnu::always_inline]] inline std::unique_ptr<Document> NewDocument(size_t block, detail::Arena& arena) {
+  std::unique_ptr<Document> document(new (detail::TailBytes{block}) Document);
+  arena.Lend(DomBuilder::Tail(*document), block);
   return document;
 }
 
@@ -219,7 +222,7 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
     const size_t units = (bytes.size() - bom.length) / 2;
     const bool odd = (bytes.size() - bom.length) % 2 != 0;
     if (!odd) bytes.push_back('\0');
-    std::unique_ptr<Document> document = NewDocument(0, DomEstimate(units), arena);
+    std::unique_ptr<Document> document = NewDocument(DomEstimate(units), arena);
     std::string& source = DomBuilder::Source(*document);
     source = std::move(bytes);
     detail::Utf16InMachineOrder(source.data() + bom.length, 2 * units, bom.encoding == Encoding::Utf16BE);
@@ -240,8 +243,10 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
   // Other names (unknown ones, or UTF-16 without its mark) are reported at the declaration.
 
   // The first block of the arena, sized by the input (a legacy code page's decoded text is about
-  // as many code units as it has bytes); a short text decoded from a code page before it.
-  size_t block = DomEstimate(body.size()), textRoom = 0;
+  // as many code units as it has bytes); a short text decoded from a code page takes the start
+  // of it, with room for its form when that is about as long as its bytes.
+  size_t block = DomEstimate(body.size());
+  bool shortText = false;
   const bool eightBit =
       encoding == Encoding::CodePage || encoding == Encoding::Latin1 || encoding == Encoding::Windows1252;
   detail::PooledTranscoder transcoder;
@@ -253,11 +258,8 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
       return Failed(Locate(Failure{ErrorCode::UnsupportedEncoding, at, detail}, body));
     }
     if (body.size() <= kShortEightBitText) {
-      std::string& decoded = transcoder->Scratch();
-      decoded.clear();
-      if (auto error = DecodeEightBit(*transcoder, body, decoded)) return Failed(std::move(*error));
-      textRoom = (decoded.size() + 8) & ~size_t(7);  // with the string's zero byte
-      block = DomEstimate(decoded.size());
+      shortText = true;
+      block += TextRoom(body.size());
     }
   } else if (encoding == Encoding::Ascii) {
     for (size_t i = 0; i < body.size(); ++i)
@@ -265,14 +267,18 @@ ParseResult Parse(std::string bytes, const ParseOptions& options) {
         return Failed(Locate(Failure{ErrorCode::InvalidBytes, i, {}}, body));
   }
 
-  std::unique_ptr<Document> document = NewDocument(textRoom, block, arena);
+  std::unique_ptr<Document> document = NewDocument(block, arena);
   std::string& source = DomBuilder::Source(*document);
   std::string_view text;
-  if (textRoom != 0) {
-    const std::string& decoded = transcoder->Scratch();
-    auto* copy = reinterpret_cast<char*>(DomBuilder::Tail(*document));
-    std::copy_n(decoded.data(), decoded.size() + 1, copy);
-    text = std::string_view(copy, decoded.size());
+  // A short text whose form leaves too little of the block, or holds a rarer character or an
+  // invalid byte, is read as a longer one is, beside the whole block.
+  std::byte* const tail = DomBuilder::Tail(*document);
+  const size_t shortLength =
+      shortText ? transcoder->DecodeShort(body, reinterpret_cast<char*>(tail), block) : std::string::npos;
+  if (shortLength != std::string::npos) {
+    const size_t used = TextRoom(shortLength);
+    arena.Lend(tail + used, block - used);
+    text = std::string_view(reinterpret_cast<char*>(tail), shortLength);
   } else if (eightBit) {
     if (auto error = DecodeEightBit(*transcoder, body, source)) return Failed(std::move(*error));
     std::string().swap(bytes);

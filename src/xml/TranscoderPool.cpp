@@ -1,7 +1,5 @@
 #include "xml/TranscoderPool.h"
 
-#include <atomic>
-
 #include "xml/ByteStructure.h"
 
 namespace xml::detail {
@@ -16,33 +14,13 @@ class Pool {
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
   ~Pool() {
-    for (Slot& s : slots_) delete s.kept.exchange(nullptr);
+    for (TranscoderSlot& s : slots_)
+      if (!s.held.load(std::memory_order_acquire)) delete s.kept;
   }
 
-  CodePageTranscoder* Take(unsigned codePage) {
-    Slot* s = SlotOf(codePage);
-    return s != nullptr ? s->kept.exchange(nullptr) : nullptr;
-  }
-  // Keeps t; a transcoder that another thread gave back meanwhile is dropped.
-  void GiveBack(unsigned codePage, CodePageTranscoder* t) {
-    Slot* s = SlotOf(codePage);
-    if (s == nullptr) {
-      delete t;
-      return;
-    }
-    delete s->kept.exchange(t);
-  }
-
- private:
-  struct Slot {
-    std::atomic<unsigned> codePage{0};  // 0 while unclaimed
-    std::atomic<CodePageTranscoder*> kept{nullptr};
-  };
-  // More than the code pages that names stand for (CodePageNames.cpp).
-  static constexpr size_t kSlots = 64;
-
-  Slot* SlotOf(unsigned codePage) {
-    for (Slot& s : slots_) {
+  // The slot of the code page, claimed when none has it yet; null when all are taken.
+  TranscoderSlot* SlotOf(unsigned codePage) {
+    for (TranscoderSlot& s : slots_) {
       unsigned claimed = s.codePage.load(std::memory_order_acquire);
       if (claimed == 0 && s.codePage.compare_exchange_strong(claimed, codePage)) return &s;
       if (claimed == codePage) return &s;
@@ -50,7 +28,10 @@ class Pool {
     return nullptr;
   }
 
-  Slot slots_[kSlots];
+ private:
+  // More than the code pages that names stand for (CodePageNames.cpp).
+  static constexpr size_t kSlots = 64;
+  TranscoderSlot slots_[kSlots];
 };
 
 Pool gPool;
@@ -63,16 +44,28 @@ unsigned PoolKey(Encoding encoding, unsigned codePage) {
 
 }  // namespace
 
-void GiveBackTranscoder::operator()(CodePageTranscoder* transcoder) const { gPool.GiveBack(codePage, transcoder); }
+void GiveBackTranscoder::operator()(CodePageTranscoder* transcoder) const {
+  if (slot == nullptr) {
+    delete transcoder;
+    return;
+  }
+  // The holder alone writes the kept transcoder, and lets go of it after.
+  slot->kept = transcoder;
+  slot->held.store(false, std::memory_order_release);
+}
 
 PooledTranscoder TakeTranscoder(Encoding encoding, unsigned codePage) {
-  const unsigned key = PoolKey(encoding, codePage);
-  CodePageTranscoder* kept = gPool.Take(key);
+  TranscoderSlot* slot = gPool.SlotOf(PoolKey(encoding, codePage));
+  // One read-modify-write a parse: the exchange that makes this thread the slot's holder.
+  if (slot != nullptr && slot->held.exchange(true, std::memory_order_acquire)) slot = nullptr;
+  CodePageTranscoder* kept = slot != nullptr ? slot->kept : nullptr;
   if (kept == nullptr) {
     auto decoder = encoding == Encoding::CodePage ? os::OpenCodePageDecoder(codePage) : OwnDecoder(encoding);
     kept = CodePageTranscoder::Open(std::move(decoder), CheckedStructure(codePage)).release();
+    // Nothing to give back: the slot is let go of at once.
+    if (kept == nullptr && slot != nullptr) slot->held.store(false, std::memory_order_release);
   }
-  return PooledTranscoder(kept, GiveBackTranscoder{key});
+  return PooledTranscoder(kept, GiveBackTranscoder{slot});
 }
 
 }  // namespace xml::detail

@@ -1,9 +1,10 @@
 // One transcoder per 8-bit encoding for the whole process, with the answers it has kept: a
 // parse takes it and gives it back, so that the system's converter is opened and its answers
-// gathered once, not on every parse. Safe to use from several threads: a transcoder that one
-// thread holds is not in the pool, and another thread meanwhile makes one of its own.
+// gathered once, not on every parse. Safe to use from several threads: while one thread holds
+// the kept transcoder of an encoding, another makes one of its own, dropped when it is done.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "xml/CodePageTranscoder.h"
@@ -11,8 +12,15 @@
 
 namespace xml::detail {
 
+// The place of an encoding's kept transcoder, and whether a thread holds it.
+struct TranscoderSlot {
+  std::atomic<unsigned> codePage{0};  // 0 while unclaimed
+  std::atomic<bool> held{false};
+  CodePageTranscoder* kept = nullptr;  // read and written by the holder alone
+};
+
 struct GiveBackTranscoder {
-  unsigned codePage;
+  TranscoderSlot* slot;  // null when the transcoder is not the slot's to keep
   void operator()(CodePageTranscoder* transcoder) const;
 };
 using PooledTranscoder = std::unique_ptr<CodePageTranscoder, GiveBackTranscoder>;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "support/SystemConverter.h"
@@ -370,10 +372,72 @@ TEST(XmlEncodings, ShortTextsOfEveryLengthReadWhole) {
   }
 }
 
-// A short document is decoded into the transcoder's own memory and copied after the document,
-// a longer one into a buffer of its own: documents of every length in twelve on either side of
-// where one way gives way to the other read whole, their text where it ends and their errors
-// with the line that holds them, as decoded.
+// A short text is decoded into the block of memory after its document while its form leaves
+// room there, and read as a longer one when it would not: texts of € alone (three bytes of
+// UTF-8 each, the most any grows by) and of € after ASCII, of every length around where the
+// block runs short and of some far past it, read whole.
+TEST(XmlEncodings, ShortTextsThatOutgrowTheirBlockReadWhole) {
+  std::vector<size_t> lengths;
+  for (size_t length = 240; length <= 340; ++length) lengths.push_back(length);
+  for (size_t length : {600, 1500, 3000, 4000}) lengths.push_back(length);
+  for (const size_t ascii : {0, 100}) {
+    for (const size_t length : lengths) {
+      SCOPED_TRACE(std::to_string(ascii) + " ASCII bytes and " + std::to_string(length) + " of \x80");
+      std::string bytes(ascii, 'x'), expected(ascii, 'x');
+      for (size_t i = 0; i < length; ++i) {
+        bytes += "\x80";
+        expected += "\xE2\x82\xAC";
+      }
+      const xml::ParseResult r = xml::Parse("<?xml version='1.0' encoding='windows-1252'?><a>" + bytes + "</a>");
+      ASSERT_NE(r.document, nullptr) << Narrow(r.error->description);
+      EXPECT_EQ(xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value(), Utf16Of(expected));
+    }
+  }
+}
+
+// Parses on several threads at once: each takes the kept transcoder of its code page or, while
+// another holds it, makes one of its own, and every document reads as written.
+TEST(XmlEncodings, ParsesOnSeveralThreadsAtOnceReadWhole) {
+  struct Case {
+    std::string bytes;
+    std::u16string text;
+  };
+  std::vector<Case> cases;
+  for (const auto& [encoding, codePage, iconvName, unit] :
+       {std::tuple{"Shift_JIS", 932u, "CP932", "表ソ十"}, {"windows-1251", 1251u, "CP1251", "Ёж "}}) {
+    for (const size_t repeats : {3, 3000}) {  // a short text and a long one
+      std::string text;
+      for (size_t i = 0; i < repeats; ++i) text += unit;
+      const std::optional<std::string> bytes = WriteInCodePage(
+          "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?><a>" + text + "</a>", codePage, iconvName);
+      if (!bytes) GTEST_SKIP() << "this system has no code page " << codePage;
+      cases.push_back({*bytes, Utf16Of(text)});
+    }
+  }
+  // The tables that the parser makes on first use are made on this thread first.
+  for (const Case& c : cases) ASSERT_NE(xml::Parse(c.bytes).document, nullptr);
+  constexpr size_t kThreads = 4, kRounds = 200;
+  std::vector<size_t> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (size_t i = 0; i < kRounds; ++i) {
+        const Case& c = cases[(i + t) % cases.size()];
+        const xml::ParseResult r = xml::Parse(c.bytes);
+        const bool read = r.document != nullptr &&
+                          xml::AsCharacterData(r.document->DocumentElement()->FirstChild())->Value() == c.text;
+        if (!read) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong, std::vector<size_t>(kThreads, 0));
+}
+
+// A short document is decoded into the block of memory after the document, a longer one into a
+// buffer of its own: documents of every length in twelve on either side of where one way gives
+// way to the other read whole, their text where it ends and their errors with the line that
+// holds them, as decoded.
 TEST(XmlEncodings, DocumentsOnEitherSideOfTheShortLengthReadWhole) {
   const std::string head = "<?xml version='1.0' encoding='windows-1252'?><a>";
   for (size_t length = 4096 - 12; length <= 4096 + 12; ++length) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/SystemConverter.h"
 #include "xml/Parser.h"
@@ -521,6 +522,31 @@ TEST(XmlParser, NamesReadAtEveryLengthAndOffset) {
         }
       }
     }
+  }
+}
+
+// An encoding name in the usual declaration is read sixteen bytes at once: names of every
+// length up to past that group, with a byte that no name may hold at every place, get the
+// verdict of the same declaration read by the full rules (a second space before "encoding"
+// makes it unusual), those that name a code page read in it.
+TEST(XmlParser, UsualDeclarationNamesGetTheVerdictOfTheFullRules) {
+  const std::string kNotInNames = std::string("/:;@[\\]^`{|}~\x7F\x80\xFF ,+=!'\"") + '\0';
+  std::vector<std::string> names;
+  for (const char* base : {"windows-1252-abcdefgh", "a.B_c-9Zz0.__--x.YyZz", "UTF-8-and-more-than-sixteen"})
+    for (size_t length = 1; length <= std::strlen(base); ++length) {
+      names.emplace_back(base, length);
+      for (size_t at = 0; at < length; ++at)
+        for (char c : kNotInNames)
+          names.push_back(std::string(base, at) + c + std::string(base + at + 1, length - at - 1));
+    }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(Narrow(std::u16string(name.begin(), name.end())));
+    const xml::ParseResult usual = xml::Parse("<?xml version=\"1.0\" encoding=\"" + name + "\"?><a/>");
+    const xml::ParseResult full = xml::Parse("<?xml version=\"1.0\"  encoding=\"" + name + "\"?><a/>");
+    ASSERT_EQ(usual.document == nullptr, full.document == nullptr);
+    if (usual.document != nullptr) continue;
+    EXPECT_EQ(usual.error->code, full.error->code);
+    EXPECT_EQ(usual.error->description, full.error->description);
   }
 }
 
