@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "rtl/AsciiCase.h"
+#include "xml/ByteRuns.h"
 
 namespace xml::detail {
 
@@ -83,35 +83,6 @@ size_t Place(std::string_view name) {
   const auto folded = [&](size_t i) { return size_t(static_cast<unsigned char>(name[i]) | 0x20); };
   const size_t n = name.size();
   return (2 * n + 47 * folded(n - 1) + folded(n - 2) + 5 * folded(0)) & 0xFF;
-}
-
-// The bytes of [p, p + n), 2 <= n <= 8, in a word, some of them twice: two words made so from
-// strings of one length are equal only when the strings are.
-uint64_t ShortWord(const char* p, size_t n) {
-  if (n >= 4) {
-    uint32_t low, high;
-    std::memcpy(&low, p, 4);
-    std::memcpy(&high, p + n - 4, 4);
-    return low | uint64_t(high) << 32;
-  }
-  uint16_t low, high;
-  std::memcpy(&low, p, 2);
-  std::memcpy(&high, p + n - 2, 2);
-  return low | uint64_t(high) << 16;
-}
-uint64_t Word(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
-  return w;
-}
-
-// Whether a and b, both n >= 2 bytes long, hold the same bytes: eight at a time, the last
-// eight overlapping those before.
-bool SameBytes(const char* a, const char* b, size_t n) {
-  if (n < 8) return ShortWord(a, n) == ShortWord(b, n);
-  for (size_t i = 0; i + 8 < n; i += 8)
-    if (Word(a + i) != Word(b + i)) return false;
-  return Word(a + n - 8) == Word(b + n - 8);
 }
 
 // Every name of the table with its code page, by place, made on first use: a name is compared
