@@ -85,6 +85,12 @@ HWND TApplication::Handle() {
   return window_->Handle();
 }
 
+HWND TApplication::BoxOwner() {
+  const HWND owner = Handle();
+  if (window_) window_->StandAtWorkAreaCentre();
+  return owner;
+}
+
 void TApplication::SetMainForm(TForm& form) {
   mainForm_ = &form;
   form.mainFormOf_ = this;
@@ -131,7 +137,7 @@ const std::u16string& TApplication::Title() {
 
 void TApplication::ShowException(std::string_view message) {
   const std::string text = rtl::ExceptionBoxText(message, os::SystemCodePage());
-  ShowMessageBox(Handle(), ToWide(text), Title(), MB_OK | MB_ICONSTOP);
+  ShowMessageBox(BoxOwner(), ToWide(text), Title(), MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::HandleException() noexcept {

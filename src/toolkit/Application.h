@@ -48,9 +48,12 @@ class TApplication {
 
   TForm* MainForm() const noexcept { return mainForm_; }
 
-  // The application's window, created and shown (without activation, at no size) on first
-  // use; null when it cannot be created.
+  // The application's window, created and shown (without activation, at no size, off the
+  // screen) on first use; null when it cannot be created.
   HWND Handle();
+  // The application's window as the owner of a message box: moved to the centre of the
+  // screen's work area first, so that the box stands there.
+  HWND BoxOwner();
 
   // The executable's file name without folder, cut at its first ".", lowered after the first
   // character.

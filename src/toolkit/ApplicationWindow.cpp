@@ -9,8 +9,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"TApplication";
 constexpr int kOffScreen = -32000;  // the place of minimised windows on Windows
 
-// The centre of the primary screen's work area. Some systems centre a message box on its
-// owner rather than on the screen: on this window, that is the same place.
+// The centre of the primary screen's work area.
 POINT WorkAreaCentre() {
   RECT work{};
   if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
@@ -29,13 +28,20 @@ TWinControl::TCreateParams TApplicationWindow::CreateParams() const {
 
 void TApplicationWindow::Create(const std::u16string& title) {
   RegisterClassOnce(kClassName, TClassIcon::Program);
-  const POINT centre = WorkAreaCentre();
-  // The title given at creation: set afterwards, it would be one more change for the
-  // taskbar to follow.
-  CreateWithCaption(nullptr, {centre.x, centre.y, 0, 0}, 0, TAlign::None, title, nullptr);
+  // Off the screen until it owns a box: under Wine a window of no size on the screen still
+  // has an X window of one pixel, which showing it maps (a few milliseconds at start-up);
+  // off the screen it is never mapped. The title given at creation: set afterwards, it would
+  // be one more change for the taskbar to follow.
+  CreateWithCaption(nullptr, {kOffScreen, kOffScreen, 0, 0}, 0, TAlign::None, title, nullptr);
   // Not through ShowWindow: the system may replace the first ShowWindow request of a process
   // with the starting process's show request, which belongs to the main form.
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void TApplicationWindow::StandAtWorkAreaCentre() {
+  if (IsIconic(Handle())) return;  // minimised, it stays off the screen
+  const POINT centre = WorkAreaCentre();
+  SetWindowPos(Handle(), nullptr, centre.x, centre.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND TApplicationWindow::ShownMainForm() const {

@@ -46,13 +46,13 @@ class TThreadWindowsDisabled {
 
 int ShowMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) {
   // The system centres the box on the screen's work area, or (on some systems) on its owner,
-  // which is the application's window of no size at the work area's centre.
+  // which for the application's boxes stands at the work area's centre.
   const TThreadWindowsDisabled others(owner);
   return MessageBoxW(owner, WidePtr(text), WidePtr(caption), type);
 }
 
 void MessageDlgError(std::string_view text) {
-  ShowMessageBox(Application.Handle(), ToWide(text), u"Error", MB_OK | MB_ICONERROR);
+  ShowMessageBox(Application.BoxOwner(), ToWide(text), u"Error", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace toolkit

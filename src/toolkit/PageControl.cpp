@@ -97,11 +97,12 @@ void TPageControl::ShowActivePage() {
   if (active >= 0 && active < PageCount() && !IsShownInItsParent(Pages(active).Handle())) {
     ShowWindow(Pages(active).Handle(), SW_SHOW);
   }
-  // A focus inside a page that disappears moves to the page control.
-  const HWND focus = GetFocus();
+  // A focus inside a page that disappears moves to the page control. (The focus is asked for
+  // only then: every question costs a round trip to the window server under Wine.)
   for (int i = 0; i < PageCount(); ++i) {
     const HWND page = Pages(i).Handle();
     if (i == active || !IsShownInItsParent(page)) continue;
+    const HWND focus = GetFocus();
     if (focus != nullptr && (focus == page || IsChild(page, focus))) SetFocus(Handle());
     ShowWindow(page, SW_HIDE);
   }

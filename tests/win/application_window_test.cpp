@@ -62,6 +62,18 @@ TEST_F(ApplicationWindow, IsTheUnseenUnownedOwnerOfTheFormsWithTheTitle) {
 
   RECT rect{};
   GetWindowRect(window, &rect);
+  EXPECT_TRUE(IsRectEmpty(&rect));
+  EXPECT_LT(rect.right, GetSystemMetrics(SM_XVIRTUALSCREEN)) << "off the screen until it owns a box";
+  EXPECT_LT(rect.bottom, GetSystemMetrics(SM_YVIRTUALSCREEN));
+}
+
+// As the owner of a box it stands at the centre of the work area, where a box centred on its
+// owner stands too; still of no size.
+TEST_F(ApplicationWindow, AsABoxOwnerStandsAtTheWorkAreaCentre) {
+  const HWND window = application_.BoxOwner();
+  ASSERT_EQ(window, application_.Handle());
+  RECT rect{};
+  GetWindowRect(window, &rect);
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   EXPECT_TRUE(IsRectEmpty(&rect));
