@@ -7,6 +7,7 @@ QUENLITH_CACHE="${QUENLITH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quenlith}"
 QUENLITH_PACKAGES=(
   cmake ninja-build g++ clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev libxml2-dev
+  libpugixml-dev librapidxml-dev
   g++-mingw-w64-x86-64-posix wine64 fonts-wine xvfb xauth x11-utils imagemagick valgrind locales
 )
 
