@@ -109,14 +109,7 @@ void TApplication::Run() {
   if (mainForm_ == nullptr) return;
   mainForm_->Show(StartupShowCommand());
   MSG msg;
-  bool painted = false;
-  for (;;) {
-    // The first time that nothing waits, not even a paint, the main form has been painted.
-    if (!painted && !PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      painted = true;
-      if (window_) window_->MainFormPainted();
-    }
-    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     // Typing and clicking change what the main form shows: its thumbnail is out of date.
     const bool input = (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
                        (msg.message > WM_MOUSEMOVE && msg.message <= WM_MOUSELAST);

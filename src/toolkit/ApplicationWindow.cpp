@@ -33,6 +33,11 @@ void TApplicationWindow::Create(const std::u16string& title) {
   // off the screen it is never mapped. The title given at creation: set afterwards, it would
   // be one more change for the taskbar to follow.
   CreateWithCaption(nullptr, {kOffScreen, kOffScreen, 0, 0}, 0, TAlign::None, title, nullptr);
+  // The thumbnail is offered once the taskbar has made the entry, which it says with this
+  // message (also after the taskbar itself was restarted). A program run as administrator
+  // receives it from the taskbar only when it lets it through.
+  taskbarButtonCreated_ = RegisterWindowMessageW(L"TaskbarButtonCreated");
+  if (taskbarButtonCreated_ != 0) ChangeWindowMessageFilterEx(Handle(), taskbarButtonCreated_, MSGFLT_ALLOW, nullptr);
   // Not through ShowWindow: the system may replace the first ShowWindow request of a process
   // with the starting process's show request, which belongs to the main form.
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
@@ -65,9 +70,11 @@ void TApplicationWindow::MainFormMinimizing() {
 
 void TApplicationWindow::MainFormChanged() { thumbnail_.Invalidate(Handle()); }
 
-void TApplicationWindow::MainFormPainted() { thumbnail_.Attach(Handle()); }
-
 LRESULT TApplicationWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == taskbarButtonCreated_ && message != 0) {
+    thumbnail_.Attach(Handle());
+    return 0;
+  }
   switch (message) {
     case WM_WINDOWPOSCHANGING: {
       // Unseen in every state: no size, and minimised off the screen, where Windows puts

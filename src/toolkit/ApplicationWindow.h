@@ -5,9 +5,9 @@
 // the process's one visible window without an owner, it is the program's one taskbar entry
 // (owned windows get none). What the taskbar and the window switcher do to it reaches the
 // main form: activation is passed on, minimising and restoring follow each other both ways,
-// closing it closes the main form, and its thumbnail is a picture of the main form (from the
-// main form's first paint on: nothing of it is needed before, and none of its cost delays
-// that paint).
+// closing it closes the main form, and its thumbnail is a picture of the main form, offered
+// from the moment the taskbar has made the entry: nothing of it is needed before, and none of
+// its cost falls into the program's start.
 #pragma once
 
 #include <string>
@@ -36,8 +36,6 @@ class TApplicationWindow : public TWinControl {
   void MainFormMinimizing();
   // The main form may look different now.
   void MainFormChanged();
-  // The main form has been shown and painted: from now on the taskbar may ask for its picture.
-  void MainFormPainted();
 
  protected:
   TCreateParams CreateParams() const override;
@@ -49,6 +47,7 @@ class TApplicationWindow : public TWinControl {
 
   TWinControl* mainForm_ = nullptr;
   TTaskbarThumbnail thumbnail_;
+  UINT taskbarButtonCreated_ = 0;  // what the taskbar sends once it has made the entry
 };
 
 }  // namespace toolkit

@@ -4,12 +4,17 @@
 // judged as a taskbar judges windows. What the taskbar and the window switcher do to the entry
 // reaches the main window: the taskbar sends the entry the system commands of its buttons and
 // menu, the switcher (Alt+Tab) calls SwitchToThisWindow.
+#include <windows.h>
+#include <psapi.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "support/CaseFolder.h"
 #include "support/Expectations.h"
@@ -112,6 +117,37 @@ TEST(TaskbarEntryClose, EndsTheProgramWithStatus0) {
   ASSERT_NE(entry, nullptr);
   PostMessageA(entry, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(run.Process().WaitForExit(Milliseconds(10000)), std::optional<DWORD>(0));
+}
+
+// Whether the process has loaded the module of that name (such as "dwmapi.dll").
+bool HasLoaded(const ChildProcess& process, const char* name) {
+  std::vector<HMODULE> modules(256);
+  DWORD bytes = 0;
+  if (!EnumProcessModules(process.Handle(), modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                          &bytes)) {
+    throw std::runtime_error("cannot list the modules of the process");
+  }
+  modules.resize(std::min<size_t>(modules.size(), bytes / sizeof(HMODULE)));
+  for (HMODULE module : modules) {
+    char base[MAX_PATH] = "";
+    if (GetModuleBaseNameA(process.Handle(), module, base, sizeof base) != 0 && lstrcmpiA(base, name) == 0) return true;
+  }
+  return false;
+}
+
+// The thumbnail is offered to the window manager once the taskbar says that it has made the
+// entry, and not before: the program's start does none of its work (no taskbar is drawn under
+// Wine, so none says so until the test does).
+TEST(TaskbarEntryThumbnail, IsOfferedOnceTheTaskbarHasMadeTheEntry) {
+  QuenlithRun run("");
+  ASSERT_SHOWN(run);
+  const HWND entry = OneTaskbarEntry(run);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(HasLoaded(run.Process(), "dwmapi.dll")) << "the window manager's library is loaded at start";
+  SendMessageA(entry, RegisterWindowMessageA("TaskbarButtonCreated"), 0, 0);
+  EXPECT_TRUE(HasLoaded(run.Process(), "dwmapi.dll")) << "the thumbnail was not offered to the window manager";
+  SendMessageA(entry, WM_DWMSENDICONICTHUMBNAIL, 0, MAKELPARAM(200, 120));
+  EXPECT_CLOSES_WITH_STATUS_0(run);
 }
 
 // The main window and the entry, minimised or not together, the entry never seen.
